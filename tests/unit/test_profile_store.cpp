@@ -1,0 +1,232 @@
+#include "config/profile_store.h"
+
+#include <climits>
+
+#include <gtest/gtest.h>
+
+#include "app/settings_model.h"
+#include "platform/profile_file.h"
+#include "test_support.h"
+
+namespace {
+
+// Every profile setting, in the order a profile is read, for comparing whole profiles.
+struct Profile {
+    std::array<int32_t, BUTTON_COUNT> buttons;
+    int32_t wheelStatus, macroMode2, dpiLevel;
+    std::array<int, DPI_LEVEL_COUNT> dpiSet, dpiEnabled;
+    int led, pointerSpeed, wheelSpeed, reportRate;
+    int32_t fireTime;
+    bool operator==(const Profile&) const = default;
+};
+
+Profile CurrentProfile()
+{
+    Profile p{};
+    for (int i = 0; i < BUTTON_COUNT; ++i)
+        p.buttons[i] = g_buttonFunction[i];
+    p.wheelStatus = g_wheelStatus;
+    p.macroMode2 = g_macroMode2;
+    p.dpiLevel = g_dpiLevel;
+    for (int i = 0; i < DPI_LEVEL_COUNT; ++i) {
+        p.dpiSet[i] = g_dpiSet[i];
+        p.dpiEnabled[i] = g_dpiEnabled[i];
+    }
+    p.led = g_ledStatus;
+    p.pointerSpeed = g_pointerSpeed;
+    p.wheelSpeed = g_wheelSpeed;
+    p.reportRate = g_reportRate;
+    p.fireTime = g_fireTime;
+    return p;
+}
+
+void FillProfile(int32_t seed)
+{
+    for (int i = 0; i < BUTTON_COUNT; ++i)
+        g_buttonFunction[i] = seed + i;
+    g_wheelStatus = seed + 10;
+    g_macroMode2 = seed + 11;
+    g_dpiLevel = seed + 12;
+    for (int i = 0; i < DPI_LEVEL_COUNT; ++i) {
+        g_dpiSet[i] = static_cast<uint8_t>(seed + 20 + i);
+        g_dpiEnabled[i] = static_cast<uint8_t>((seed + i) & 1);
+    }
+    g_ledStatus = static_cast<uint8_t>(seed + 30);
+    g_pointerSpeed = static_cast<uint8_t>(seed + 31);
+    g_wheelSpeed = static_cast<uint8_t>(seed + 32);
+    g_reportRate = static_cast<uint8_t>(seed + 33);
+    g_fireTime = seed + 34;
+}
+
+class ProfileStore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FillProfile(77);
+        g_englishUi = 0;
+        g_curConfig = 0;
+    }
+    void TearDown() override { g_englishUi = 0; }
+    TempDir m_dir;
+    std::string m_path = m_dir.File("config.ini");
+};
+
+TEST(ProfileInt, ReadsLikeTheCRuntime)
+{
+    const std::pair<const char*, int32_t> cases[] = {
+        {"", 0},
+        {"abc", 0},
+        {"12", 12},
+        {"  \t-7x", -7},
+        {"+5", 5},
+        {"- 5", 0},
+        {"1 2", 1},
+        {"0012", 12},
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MAX},
+        {"99999999999", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"-99999999999999999999", INT32_MIN},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(ParseProfileInt(text), value) << text;
+}
+
+TEST_F(ProfileStore, LoadConvertsEachValueAsStored)
+{
+    WriteWholeFile(m_path, "[Config3]\n"
+                           "K0=1\nK1=2\nK2=3\nK3=41\nK4=-4\nK5= 6x\nK6=13\n"
+                           "WHEEL_STATUS=1\nMACRO_MODE2=1\nDPI_LEVEL=2\n"
+                           "DPI_SET0=3\nDPI_SET_EN0=0\n"
+                           "DPI_SET1=123456789012\nDPI_SET_EN1=abc\n"
+                           "DPI_SET2=-1\nDPI_SET_EN2=5\n"
+                           "DPI_SET3=267\nDPI_SET_EN3=-1\n"
+                           "LED_STATUS=259\nDPI_SPEED=9\nWHEEL_SPEED=12\nUSB_SPEED=3\n"
+                           "FIRE_TIME=12345\n");
+    LoadProfile(m_path, 3, false);
+    Profile expected{{1, 2, 3, 41, -4, 6, 13},
+                     1,
+                     1,
+                     2,
+                     {3, 123456789 & 0xFF, 255, 11}, // ten-character buffer, then the low byte
+                     {0, 0, 1, 1},                   // not 0 is 1; text is 0
+                     3,                              // 259: low byte
+                     9,
+                     12,
+                     3,
+                     1234}; // four characters are read
+    EXPECT_EQ(CurrentProfile(), expected);
+    EXPECT_EQ(ConfigSection(), "Config3");
+    EXPECT_EQ(ConfigIndexText(), "3");
+}
+
+TEST_F(ProfileStore, MissingFileOrSectionGivesAllZero)
+{
+    const Profile zero{};
+    LoadProfile(m_dir.File("missing.ini"), 0, false);
+    EXPECT_EQ(CurrentProfile(), zero);
+    EXPECT_EQ(ConfigSection(), "Config0");
+
+    WriteWholeFile(m_path, "[Config1]\nK0=1\n");
+    FillProfile(5);
+    LoadProfile(m_path, PROFILE_EXCHANGE, false);
+    EXPECT_EQ(CurrentProfile(), zero);
+    EXPECT_EQ(ConfigSection(), "Config7");
+}
+
+TEST_F(ProfileStore, TemplateSectionFollowsTheLanguage)
+{
+    WriteWholeFile(m_path, "[CfgReset5]\nK0=55\n[CfgReset_EN5]\nK0=56\n[CfgReset3]\nK0=33\n"
+                           "[Config5]\nK0=5\n");
+    const struct {
+        int32_t englishUi, number;
+        bool fromTemplate;
+        const char* section;
+        int32_t k0;
+    } cases[] = {
+        {1, 5, true, "CfgReset_EN5", 56},
+        {0, 5, true, "CfgReset5", 55},
+        {1, 3, true, "CfgReset3", 33},
+        {1, 5, false, "Config5", 5},
+    };
+    for (const auto& c : cases) {
+        g_englishUi = c.englishUi;
+        LoadProfile(m_path, c.number, c.fromTemplate);
+        EXPECT_EQ(ConfigSection(), c.section);
+        EXPECT_EQ(g_buttonFunction[0], c.k0) << c.section;
+    }
+}
+
+TEST_F(ProfileStore, SaveWritesAllKeysInOrderIntoANewSection)
+{
+    WriteWholeFile(m_path, "[Init]\nCurConfig=1\n");
+    ApplyDefaultSettings();
+    g_macroMode2 = 1;
+    SaveProfile(m_path, 1);
+    EXPECT_EQ(ReadWholeFile(m_path), "[Init]\nCurConfig=1\n\n[Config1]\n"
+                                     "K0=1\nK1=2\nK2=3\nK3=5\nK4=4\nK5=6\nK6=13\n"
+                                     "DPI_LEVEL=0\nWHEEL_STATUS=0\nMACRO_MODE2=1\n"
+                                     "DPI_SET0=3\nDPI_SET_EN0=1\nDPI_SET1=6\nDPI_SET_EN1=1\n"
+                                     "DPI_SET2=8\nDPI_SET_EN2=1\nDPI_SET3=10\nDPI_SET_EN3=1\n"
+                                     "LED_STATUS=0\nDPI_SPEED=4\nWHEEL_SPEED=2\nUSB_SPEED=2\n"
+                                     "FIRE_TIME=50\n");
+    EXPECT_EQ(ConfigSection(), "Config1");
+}
+
+TEST_F(ProfileStore, SaveAndLoadRoundTripEveryValue)
+{
+    FillProfile(-3);
+    g_dpiEnabled[1] = 7; // any non-zero flag is saved as 1
+    const Profile saved = CurrentProfile();
+    SaveProfile(m_path, PROFILE_EXCHANGE);
+    FillProfile(1);
+    LoadProfile(m_path, PROFILE_EXCHANGE, false);
+    Profile expected = saved;
+    expected.dpiEnabled[1] = 1;
+    EXPECT_EQ(CurrentProfile(), expected);
+}
+
+TEST_F(ProfileStore, SingleValueSavesChangeOnlyTheirKey)
+{
+    FillProfile(0);
+    SaveProfile(m_path, 2);
+    SaveProfile(m_path, 3);
+    const std::string before = ReadWholeFile(m_path);
+
+    FillProfile(40); // everything differs now; only the one key may reach the file
+    g_dpiLevel = 3;
+    SaveDpiLevel(m_path, 2);
+    std::string expected = before;
+    expected.replace(expected.find("DPI_LEVEL=12"), 12, "DPI_LEVEL=3");
+    EXPECT_EQ(ReadWholeFile(m_path), expected);
+
+    g_reportRate = 1;
+    SaveReportRate(m_path, 3);
+    expected.replace(expected.rfind("USB_SPEED=33"), 12, "USB_SPEED=1");
+    EXPECT_EQ(ReadWholeFile(m_path), expected);
+    EXPECT_EQ(ConfigSection(), "Config3");
+}
+
+TEST_F(ProfileStore, InitSectionValues)
+{
+    ReadCurConfig(m_path);
+    EXPECT_EQ(g_curConfig, 0);
+    EXPECT_EQ(ConfigIndexText(), "");
+    EXPECT_EQ(ReadLanguage(m_path), 0);
+
+    SaveCurConfig(m_path, 4);
+    SaveLanguage(m_path, 1);
+    EXPECT_EQ(ReadWholeFile(m_path), "[Init]\nCurConfig=4\nVER_SEL=1\n");
+    ReadCurConfig(m_path);
+    EXPECT_EQ(g_curConfig, 4);
+    EXPECT_EQ(ConfigIndexText(), "4");
+    EXPECT_EQ(ReadLanguage(m_path), 1);
+
+    WriteWholeFile(m_path, "[Init]\nCurConfig=12345\nVER_SEL=257\n");
+    ReadCurConfig(m_path);
+    EXPECT_EQ(g_curConfig, 1234);
+    EXPECT_EQ(ConfigIndexText(), "1234");
+    EXPECT_EQ(ReadLanguage(m_path), 1);
+}
+
+} // namespace
