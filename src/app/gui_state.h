@@ -1,0 +1,9 @@
+// The parts of the application state that are window-system objects.
+#pragma once
+
+#include <QFont>
+
+// Text drawn on the skin and the macro panel's edit controls use the font of the interface
+// language; the main window creates both at start-up.
+extern QFont g_fontEnglish;
+extern QFont g_fontChinese;

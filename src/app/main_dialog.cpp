@@ -1,0 +1,121 @@
+#include "app/main_dialog.h"
+
+#include "app/gui_state.h"
+#include "app/settings_model.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QMetaObject>
+#include <QPalette>
+
+namespace {
+// The window's size and colour until the skin gives it its shape.
+constexpr int PLAIN_WIDTH = 800;
+constexpr int PLAIN_HEIGHT = 600;
+const QColor PLAIN_BACKGROUND(0x20, 0x22, 0x26);
+} // namespace
+
+QString MainWindowTitle(int32_t englishUi)
+{
+    return englishUi == 1 ? QStringLiteral("TZ-608 GAMING MOUSE")
+                          : QStringLiteral("TZ-608游戏鼠标驱动");
+}
+
+CKPL_DUruvaDlg::CKPL_DUruvaDlg(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    resize(PLAIN_WIDTH, PLAIN_HEIGHT);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, PLAIN_BACKGROUND);
+    setPalette(palette);
+    setAutoFillBackground(true);
+}
+
+bool CKPL_DUruvaDlg::OnInitDialog()
+{
+    ClearDeviceHandOver();
+    // A frameless Qt window has no system menu, so there is no about item to append to it.
+    SetAppIcon();
+    SetConfigPath();
+    SetTitle();
+    SetSkinDir();
+    CreateTextFonts();
+    m_initialised = true;
+    return true;
+}
+
+void CKPL_DUruvaDlg::ClearDeviceHandOver()
+{
+    g_deviceEventPending = 0;
+    g_macroStopRequest = 0;
+}
+
+void CKPL_DUruvaDlg::SetAppIcon()
+{
+    setWindowIcon(QIcon(QStringLiteral(":/tz608.png")));
+}
+
+void CKPL_DUruvaDlg::SetConfigPath()
+{
+    g_configPath = g_exeDir + "/config.ini";
+}
+
+void CKPL_DUruvaDlg::SetTitle()
+{
+    setWindowTitle(MainWindowTitle(g_englishUi));
+}
+
+void CKPL_DUruvaDlg::SetSkinDir()
+{
+    g_skinDir = g_exeDir + "/skins";
+}
+
+void CKPL_DUruvaDlg::CreateTextFonts()
+{
+    // The skin's faces are Windows fonts; these Debian fonts stand in for them.
+    QFont::insertSubstitutions(QStringLiteral("Consolas"),
+                               {QStringLiteral("Noto Mono"), QStringLiteral("DejaVu Sans Mono"),
+                                QStringLiteral("Liberation Mono")});
+    QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("WenQuanYi Micro Hei"),
+                                                        QStringLiteral("Noto Sans CJK SC"),
+                                                        QStringLiteral("Noto Serif CJK SC")});
+
+    g_fontEnglish = QFont(QStringLiteral("Consolas"));
+    g_fontEnglish.setPixelSize(14);
+    g_fontEnglish.setWeight(QFont::Normal);
+    g_fontEnglish.setFixedPitch(true);
+    g_fontEnglish.setStyleHint(QFont::TypeWriter);
+
+    g_fontChinese = QFont(QStringLiteral("宋体"));
+    g_fontChinese.setPixelSize(12);
+    g_fontChinese.setWeight(QFont::Normal);
+    g_fontChinese.setStyleHint(QFont::SansSerif);
+}
+
+void CKPL_DUruvaDlg::ShowAndRestore()
+{
+    if (!m_initialised || m_destroyed)
+        return; // start-up shows the window itself once it is ready
+    show();
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    raise();
+    activateWindow();
+}
+
+void CKPL_DUruvaDlg::DestroyWindow()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    hide();
+    // Queued, so that it also ends a loop that has not started yet.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
+}
+
+void CKPL_DUruvaDlg::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    DestroyWindow();
+}

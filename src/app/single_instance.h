@@ -1,0 +1,45 @@
+// One running utility per user. The first start holds a lock file and listens on a local socket,
+// both named "CKPL_DUruvaApp", in a folder only the user can enter; a later start finds the lock
+// taken, asks the first over the socket to show its window, and ends. The lock goes with the
+// process that holds it, so an instance that was killed never blocks the next start, and the
+// socket file it leaves behind is replaced.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Role {
+        First,    // this process is the utility; show requests arrive as showRequested
+        Second,   // another instance runs; call RequestShow and end
+        Unguarded // no private folder could be had; this process runs without the guard
+    };
+
+    // folder: where the lock and the socket live; empty for PrivateRuntimeFolder().
+    explicit SingleInstance(QString folder = QString(), QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    Role Claim();
+    // Asks the running instance to show its window; true when it acknowledged in time.
+    bool RequestShow(int timeoutMs);
+
+    QString SocketPath() const;
+
+    // $XDG_RUNTIME_DIR/tz608, or /tmp/tz608-<uid> without a runtime folder; created with mode
+    // 0700 when missing. Empty when the folder is not a directory owned by this user only.
+    static QString PrivateRuntimeFolder();
+
+signals:
+    void showRequested();
+
+private:
+    void AcceptConnections();
+
+    QString m_folder;
+    int m_lockFd = -1;
+    QLocalServer* m_server = nullptr;
+};
