@@ -1,0 +1,227 @@
+#include "ui/interaction/skin_layout.h"
+
+#include "app/settings_model.h"
+#include "platform/message_box.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Points g_skinDir at a temporary skin folder, chooses a language and collects the message
+// boxes shown meanwhile; restores everything afterwards.
+class SkinFolder {
+public:
+    explicit SkinFolder(bool english)
+    {
+        m_oldSkinDir = g_skinDir;
+        m_oldEnglish = g_englishUi;
+        g_skinDir = m_dir.Path().string();
+        g_englishUi = english ? 1 : 0;
+        std::filesystem::create_directories(m_dir.Path() / "INI_EN");
+        std::filesystem::create_directories(m_dir.Path() / "INI_CN");
+        SetMessageBoxHandler([this](const std::string& text) { messages.push_back(text); });
+    }
+    ~SkinFolder()
+    {
+        SetMessageBoxHandler(nullptr);
+        g_skinDir = m_oldSkinDir;
+        g_englishUi = m_oldEnglish;
+    }
+    void Write(const std::string& relative, const std::string& text)
+    {
+        WriteWholeFile(g_skinDir + relative, text);
+    }
+
+    std::vector<std::string> messages;
+
+private:
+    TempDir m_dir;
+    std::string m_oldSkinDir;
+    int32_t m_oldEnglish;
+};
+
+bool SameItem(const LayoutItem& a, const LayoutItem& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+} // namespace
+
+TEST(SkinLayout, ValuesAreSplitIntoItemAndText)
+{
+    struct Case {
+        int key;
+        const char* value; // nullptr: the key is absent
+        LayoutItem item;
+        const char* text;
+    };
+    const std::string longText(300, 'x');
+    const std::string longValue = "n,1,2,3,4," + longText + ",";
+    const std::vector<Case> cases = {
+        {3, "apply,420,360,80,24,Apply,", {420, 360, 80, 24}, "Apply"},
+        {5, "a,1,2,3,4,Text,x,y", {1, 2, 3, 4}, "Text"},  // seven commas: still read
+        {6, "n, +12, -7 ,  3x,abc,", {12, -7, 3, 0}, ""}, // blanks, signs, trailing junk
+        {7, "n,1,2,3,4, Save Profile ,", {1, 2, 3, 4}, " Save Profile "},
+        {8, "n,1,2,3,4,保存配置,", {1, 2, 3, 4}, "保存配置"},
+        {9, "b,5,6", {5, 0, 0, 0}, ""}, // fields that no comma closes read as empty
+        {10, "just a name", {0, 0, 0, 0}, ""},
+        {11,
+         "n,99999999999,-99999999999,2147483647,1,",
+         {2147483647, -2147483647 - 1, 2147483647, 1},
+         ""},
+        {12, longValue.c_str(), {1, 2, 3, 4}, ""}, // the text's closing comma lies past the limit
+        {57, nullptr, {0, 0, 0, 0}, ""},
+    };
+    std::string file = "[BUTTONPOS]\n";
+    for (const Case& c : cases)
+        if (c.value)
+            file += std::to_string(c.key) + "=" + c.value + "\n";
+    SkinFolder skin(true);
+    skin.Write("/INI_EN/skin_main_en.ini", file);
+
+    SkinLayouts layouts;
+    layouts.m_mainItems[57] = {9, 9, 9, 9}; // a reload overwrites what was there
+    layouts.m_mainTexts[57] = "old";
+    ASSERT_TRUE(LoadMainLayout(layouts));
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE("key " + std::to_string(c.key));
+        const LayoutItem& got = layouts.m_mainItems[c.key];
+        EXPECT_TRUE(SameItem(got, c.item))
+            << got.x << "," << got.y << "," << got.width << "," << got.height;
+        EXPECT_EQ(layouts.m_mainTexts[c.key], c.text);
+    }
+    EXPECT_EQ(skin.messages, std::vector<std::string>{"加载ini错误！"})
+        << "only the value with seven commas is reported, once";
+}
+
+TEST(SkinLayout, FunctionNamesComeFromTheFirstField)
+{
+    SkinFolder skin(true);
+    skin.Write("/INI_EN/skin_main_en.ini", "[FUN_STRING]\n"
+                                           "0=never read,\n"
+                                           "1=Left Click,\n"
+                                           "2=Right Button\n"
+                                           "3=Right Button,\n"
+                                           "4=Wheel Click,x,y,\n"
+                                           "54=Last,\n"
+                                           "55=Beyond,\n");
+    g_functionNames[0] = "";
+    SkinLayouts layouts;
+    ASSERT_TRUE(LoadMainLayout(layouts));
+    EXPECT_EQ(g_functionNames[0], "");
+    EXPECT_EQ(g_functionNames[1], "Left Click");
+    EXPECT_EQ(g_functionNames[2], "Right Button");
+    EXPECT_EQ(g_functionNames[3], "Right Button");
+    EXPECT_EQ(g_functionNames[4], "Wheel Click");
+    EXPECT_EQ(g_functionNames[5], "") << "a missing key clears the name";
+    EXPECT_EQ(g_functionNames[54], "Last");
+    EXPECT_TRUE(skin.messages.empty());
+}
+
+TEST(SkinLayout, AdvancedFileGivesTheChildControlRectangles)
+{
+    SkinFolder skin(false);
+    skin.Write("/INI_CN/skin_advance.ini", "[BUTTONPOS]\n"
+                                           "4=rec,10,20,30,40,录制,\n"
+                                           "51=last,1,1,1,1,末,\n"
+                                           "[EDIT]\n"
+                                           "3=r,300,200,60,20,\n"
+                                           "4=n,10,10,100,22,\n"
+                                           "[MACRODISPLAY]\n"
+                                           "1=l,5,50,120,200,\n"
+                                           "2=e,140,50,150,200,\n");
+    SkinLayouts layouts;
+    ASSERT_TRUE(LoadAdvancedLayout(layouts));
+    EXPECT_TRUE(SameItem(layouts.m_advancedItems[4], {10, 20, 30, 40}));
+    EXPECT_EQ(layouts.m_advancedTexts[4], "录制");
+    EXPECT_EQ(layouts.m_advancedTexts[51], "末");
+    const LayoutRect expected[] = {
+        {300, 200, 360, 220}, {10, 10, 110, 32}, {5, 50, 125, 250}, {140, 50, 290, 250}};
+    for (int i = 0; i < CONTROL_RECT_COUNT; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(g_controlRects[i].left, expected[i].left);
+        EXPECT_EQ(g_controlRects[i].top, expected[i].top);
+        EXPECT_EQ(g_controlRects[i].right, expected[i].right);
+        EXPECT_EQ(g_controlRects[i].bottom, expected[i].bottom);
+    }
+}
+
+TEST(SkinLayout, EachLanguageReadsItsOwnFiles)
+{
+    SkinFolder skin(true);
+    skin.Write("/INI_EN/skin_color_en.ini", "[BUTTONPOS]\n0=m,1,1,10,10,Breathing,\n");
+    skin.Write("/INI_CN/skin_color.ini", "[BUTTONPOS]\n0=m,2,2,20,20,呼吸,\n");
+    skin.Write("/INI_EN/LBWarning_en.ini", "[BUTTONPOS]\n2=msg,1,1,100,20,Sure?,\n");
+    skin.Write("/INI_CN/LBWarning.ini", "[BUTTONPOS]\n2=msg,1,1,100,20,确定？,\n");
+
+    SkinLayouts layouts;
+    ASSERT_TRUE(LoadColourLayout(layouts));
+    ASSERT_TRUE(LoadWarningLayout());
+    EXPECT_EQ(layouts.m_colourTexts[0], "Breathing");
+    EXPECT_EQ(g_warningTexts[2], "Sure?");
+
+    g_englishUi = 0;
+    ASSERT_TRUE(LoadColourLayout(layouts));
+    ASSERT_TRUE(LoadWarningLayout());
+    EXPECT_EQ(layouts.m_colourTexts[0], "呼吸");
+    EXPECT_TRUE(SameItem(layouts.m_colourItems[0], {2, 2, 20, 20}));
+    EXPECT_EQ(g_warningTexts[2], "确定？");
+    EXPECT_TRUE(skin.messages.empty());
+}
+
+TEST(SkinLayout, MissingFileIsReportedAndNothingIsRead)
+{
+    SkinFolder skin(true);
+    // The other language's files exist: only the current language counts.
+    skin.Write("/INI_CN/skin_main.ini", "[BUTTONPOS]\n0=s,1,1,1,1,x,\n");
+    skin.Write("/INI_CN/skin_color.ini", "[BUTTONPOS]\n0=s,1,1,1,1,x,\n");
+    skin.Write("/INI_CN/skin_advance.ini", "[BUTTONPOS]\n0=s,1,1,1,1,x,\n");
+    skin.Write("/INI_CN/LBWarning.ini", "[BUTTONPOS]\n0=s,1,1,1,1,x,\n");
+    std::filesystem::create_directories(g_skinDir + "/INI_EN/skin_main_en.ini"); // not a file
+
+    SkinLayouts layouts;
+    layouts.m_mainTexts[0] = "kept";
+    layouts.m_colourTexts[0] = "kept";
+    layouts.m_advancedTexts[0] = "kept";
+    g_warningTexts[0] = "kept";
+    EXPECT_FALSE(LoadMainLayout(layouts));
+    EXPECT_FALSE(LoadColourLayout(layouts));
+    EXPECT_FALSE(LoadAdvancedLayout(layouts));
+    EXPECT_FALSE(LoadWarningLayout());
+    EXPECT_EQ(skin.messages, std::vector<std::string>(4, "找不到配置文件"));
+    EXPECT_EQ(layouts.m_mainTexts[0], "kept");
+    EXPECT_EQ(layouts.m_colourTexts[0], "kept");
+    EXPECT_EQ(layouts.m_advancedTexts[0], "kept");
+    EXPECT_EQ(g_warningTexts[0], "kept");
+    g_warningTexts[0].clear();
+}
+
+TEST(SkinLayout, ItemContainsExcludesRightAndBottomEdges)
+{
+    struct Case {
+        LayoutItem item;
+        int32_t x, y;
+        bool inside;
+    };
+    const int32_t big = 2147483647;
+    const Case cases[] = {
+        {{420, 360, 80, 24}, 420, 360, true},  {{420, 360, 80, 24}, 499, 383, true},
+        {{420, 360, 80, 24}, 500, 383, false}, {{420, 360, 80, 24}, 499, 384, false},
+        {{420, 360, 80, 24}, 419, 370, false}, {{0, 0, 0, 10}, 0, 0, false},
+        {{0, 0, 10, -1}, 0, 0, false},         {{big, big, big, big}, big, big, true},
+        {{-5, -5, 10, 10}, -5, 4, true},       {{-big, 0, big, 1}, -1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        EXPECT_EQ(ItemContains(c.item, c.x, c.y), c.inside);
+    }
+    const LayoutRect clamped = ItemRect({big, 5, big, 5});
+    EXPECT_EQ(clamped.right, big);
+    EXPECT_EQ(clamped.bottom, 10);
+}
