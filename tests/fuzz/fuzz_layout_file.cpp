@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the four layout loaders as each of the layout files.
+// Feeds arbitrary bytes to a layout loader as its layout file.
 #include "app/settings_model.h"
 #include "platform/message_box.h"
 #include "ui/interaction/skin_layout.h"
@@ -33,17 +33,31 @@ void WriteLayout(LayoutKind kind, const uint8_t* data, size_t size)
 
 } // namespace
 
+// The first byte chooses the layout file, the rest is its content.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Setup setup;
     static SkinLayouts layouts;
-    for (LayoutKind kind :
-         {LayoutKind::Main, LayoutKind::Colour, LayoutKind::Advanced, LayoutKind::Warning})
-        WriteLayout(kind, data, size);
-    LoadMainLayout(layouts);
-    LoadColourLayout(layouts);
-    LoadAdvancedLayout(layouts);
-    LoadWarningLayout();
+    if (size == 0)
+        return 0;
+    const LayoutKind kinds[] = {LayoutKind::Main, LayoutKind::Colour, LayoutKind::Advanced,
+                                LayoutKind::Warning};
+    const LayoutKind kind = kinds[data[0] % 4];
+    WriteLayout(kind, data + 1, size - 1);
+    switch (kind) {
+    case LayoutKind::Main:
+        LoadMainLayout(layouts);
+        break;
+    case LayoutKind::Colour:
+        LoadColourLayout(layouts);
+        break;
+    case LayoutKind::Advanced:
+        LoadAdvancedLayout(layouts);
+        break;
+    case LayoutKind::Warning:
+        LoadWarningLayout();
+        break;
+    }
     for (const LayoutItem& item : layouts.m_mainItems)
         ItemContains(item, item.x, item.y);
     return 0;
