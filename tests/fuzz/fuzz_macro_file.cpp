@@ -1,0 +1,58 @@
+// Macro files come from anywhere the user imports them from: any bytes must read without a
+// crash, without a write outside the tables, and with counts inside the tables.
+#include "macro/macro_file.h"
+#include "platform/message_box.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// One scratch file per process, removed when the run ends.
+struct ScratchFile {
+    std::string path;
+    ScratchFile()
+    {
+        char pattern[] = "/tmp/fuzz_macro_file-XXXXXX";
+        const int fd = mkstemp(pattern);
+        if (fd < 0)
+            std::abort();
+        close(fd);
+        path = pattern;
+    }
+    ~ScratchFile() { unlink(path.c_str()); }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const ScratchFile scratch;
+    const std::string& path = scratch.path;
+    static const bool quiet = (SetMessageBoxHandler([](const std::string&) {}), true);
+    (void)quiet;
+
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        std::abort();
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+
+    ReadMacroFile(path, g_macros, g_macroCount);
+    if (g_macroCount < 0 || g_macroCount > MAX_USER_MACROS)
+        std::abort();
+    if (g_currentMacro < 0 || g_currentMacro >= MAX_USER_MACROS)
+        std::abort();
+    const MacroRecord blank{};
+    if (std::memcmp(&g_macros[BLANK_MACRO_INDEX], &blank, sizeof blank) != 0)
+        std::abort();
+
+    ReadMacroFile(path, g_constMacros, g_constMacroCount);
+    if (g_constMacroCount < 0 || g_constMacroCount > MACRO_TABLE_SIZE)
+        std::abort();
+    return 0;
+}
