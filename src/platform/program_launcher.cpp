@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 #include <span>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -39,7 +40,9 @@ std::optional<std::string> FindProgramFor(const std::string& command, const std:
             // folder, where anyone may have put a program of that name.
             if (!folder.empty() && folder.front() == '/') {
                 const std::string candidate = folder + "/" + name;
-                if (access(candidate.c_str(), X_OK) == 0)
+                struct stat info {};
+                if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                    access(candidate.c_str(), X_OK) == 0)
                     return candidate;
             }
             start = end + 1;
