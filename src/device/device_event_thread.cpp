@@ -15,16 +15,16 @@ namespace {
 
 constexpr int32_t FIRST_CONSUMER_FUNCTION = 21;
 constexpr std::array<uint16_t, 10> CONSUMER_USAGES = {
-    0x0223,  // AC Home
-    0x0183,  // AL Consumer Control Configuration
-    0x018A,  // AL Email Reader
-    0x00E9,  // Volume Increment
-    0x00EA,  // Volume Decrement
-    0x00B6,  // Scan Previous Track
-    0x00B5,  // Scan Next Track
-    0x00E2,  // Mute
-    0x00CD,  // Play/Pause
-    0x0192,  // AL Calculator
+    0x0223, // AC Home
+    0x0183, // AL Consumer Control Configuration
+    0x018A, // AL Email Reader
+    0x00E9, // Volume Increment
+    0x00EA, // Volume Decrement
+    0x00B6, // Scan Previous Track
+    0x00B5, // Scan Next Track
+    0x00E2, // Mute
+    0x00CD, // Play/Pause
+    0x0192, // AL Calculator
 };
 constexpr int32_t CALCULATOR_FUNCTION = 39;
 constexpr int32_t TERMINAL_FUNCTION = 40;
@@ -45,7 +45,7 @@ void RunFunction(int32_t f)
 {
     if (f >= FIRST_USER_MACRO_FUNCTION && f < FIRST_USER_MACRO_FUNCTION + MAX_USER_MACROS) {
         const MacroRecord record = CopyMacroRecord(g_macros, f - FIRST_USER_MACRO_FUNCTION);
-        const int passes = g_macroMode2 != 0      ? MACRO_HOLD_REPEATS
+        const int passes = g_macroMode2 != 0        ? MACRO_HOLD_REPEATS
                            : record.repeatMode == 0 ? 1
                                                     : record.repeatCount;
         PlayMacro(record, passes);
@@ -61,7 +61,7 @@ void RunFunction(int32_t f)
     }
 }
 
-}  // namespace
+} // namespace
 
 uint16_t GetConsumerUsage(int32_t functionCode)
 {
@@ -102,7 +102,7 @@ void DeviceEventThread()
             });
         }
         if (g_deviceEventPending == 0) {
-            g_macroStopRequest = 0;  // a release that came while nothing was playing
+            g_macroStopRequest = 0; // a release that came while nothing was playing
             continue;
         }
         HandleDeviceEvent(g_deviceEventCode);

@@ -16,8 +16,8 @@ std::string g_devicePath;
 
 namespace {
 
-std::unique_ptr<HidMonitor> g_monitor;  // window thread only
-std::string g_deniedNode;               // guarded by g_deviceLinkMutex
+std::unique_ptr<HidMonitor> g_monitor; // window thread only
+std::string g_deniedNode;              // guarded by g_deviceLinkMutex
 
 // Device notifications arrive on the monitor's thread; the window thread handles them.
 void WatchDeviceChanges()
@@ -47,7 +47,7 @@ bool IsMouse(HidHandle probe)
            attributes.productId == DEVICE_PRODUCT_ID;
 }
 
-}  // namespace
+} // namespace
 
 size_t ReadTransferLength()
 {
@@ -70,7 +70,7 @@ bool FindMouse()
     const std::vector<std::string> interfaces = HidEnumerateInterfaces();
     for (int index = 0; index < MAX_INTERFACES; ++index) {
         if (static_cast<size_t>(index) >= interfaces.size())
-            continue;  // no interface at this index
+            continue; // no interface at this index
         const std::string& path = interfaces[index];
         const HidHandle probe = HidOpen(path, HidAccess::Probe);
         g_devicePresent = 0;
@@ -144,6 +144,7 @@ std::string PermissionMessage(const std::string& node, bool english)
         return std::string("The TZ-608 USB Mouse was found at ") + node +
                ", but this user may not open it.\nInstall the udev rule " + RULE +
                " to grant access:\n" + GRANT + "\nthen unplug the mouse and plug it in again.";
-    return std::string("已找到【TZ-608】USB鼠标（") + node + "），但当前用户无权打开它。\n请安装 udev 规则 " +
-           RULE + " 以授予访问权限：\n" + GRANT + "\n然后拔下鼠标并重新插入。";
+    return std::string("已找到【TZ-608】USB鼠标（") + node +
+           "），但当前用户无权打开它。\n请安装 udev 规则 " + RULE + " 以授予访问权限：\n" + GRANT +
+           "\n然后拔下鼠标并重新插入。";
 }

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <string>
 
-constexpr int MAX_INTERFACES = 100;  // interface indices tried in one walk
+constexpr int MAX_INTERFACES = 100; // interface indices tried in one walk
 constexpr uint16_t READ_USAGE_PAGE = 0xFF00;
 constexpr uint16_t WRITE_USAGE_PAGE = 0xFF01;
 constexpr uint16_t CHANNEL_USAGE = 1;

@@ -13,7 +13,7 @@ namespace {
 std::atomic<bool> g_stopping{false};
 std::thread g_reader;
 std::thread g_worker;
-}  // namespace
+} // namespace
 
 bool DeviceThreadsStopping()
 {
@@ -22,7 +22,9 @@ bool DeviceThreadsStopping()
 
 void WakeDeviceEventThread()
 {
-    { std::lock_guard lock(g_handOverMutex); }
+    {
+        std::lock_guard lock(g_handOverMutex);
+    }
     g_handOverWake.notify_one();
 }
 

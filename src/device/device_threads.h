@@ -15,8 +15,8 @@
 #include <string>
 
 constexpr uint8_t INPUT_REPORT_ID = 6;
-constexpr uint8_t EVENT_CODE_BASE = 240;  // a button event carries 240 + device button number
-constexpr uint8_t EVENT_RELEASED = 0x80;  // byte 2 of a release
+constexpr uint8_t EVENT_CODE_BASE = 240; // a button event carries 240 + device button number
+constexpr uint8_t EVENT_RELEASED = 0x80; // byte 2 of a release
 
 // The reader's buffer, and the copy of the report that carried the event being handled (taken
 // at hand-over; the worker reads it while g_deviceEventPending is 1).

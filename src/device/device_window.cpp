@@ -13,7 +13,7 @@ template <typename Member> auto Callback(Member member)
     return g_callbacks.*member;
 }
 
-}  // namespace
+} // namespace
 
 void SetDeviceWindowCallbacks(DeviceWindowCallbacks callbacks)
 {

@@ -45,7 +45,7 @@ void SendMouseButtonsLocked()
     SendLocked();
 }
 
-}  // namespace
+} // namespace
 
 uint8_t DeviceFunctionCode(int32_t f, bool* tracksDpi, bool* cyclesReportRate)
 {
@@ -68,7 +68,7 @@ uint8_t DeviceFunctionCode(int32_t f, bool* tracksDpi, bool* cyclesReportRate)
         break;
     }
     if (f < 6)
-        return static_cast<uint8_t>(f);  // low byte, as the field is one byte wide
+        return static_cast<uint8_t>(f); // low byte, as the field is one byte wide
     if (f >= 11 && f <= 17)
         return static_cast<uint8_t>(f - 4);
     return 0;
@@ -89,7 +89,8 @@ void SendButtonReport(int button)
 {
     bool tracksDpi = false;
     bool cyclesReportRate = false;
-    const uint8_t code = DeviceFunctionCode(g_buttonFunction[button], &tracksDpi, &cyclesReportRate);
+    const uint8_t code =
+        DeviceFunctionCode(g_buttonFunction[button], &tracksDpi, &cyclesReportRate);
     g_buttonTracksDpi[button] = tracksDpi ? 1 : 0;
     g_buttonCyclesReportRate[button] = cyclesReportRate ? 1 : 0;
 

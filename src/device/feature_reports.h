@@ -34,7 +34,7 @@ constexpr uint8_t KEY_ACTION_RELEASE = 2;
 constexpr int EXIT_POINTER_SPEED = 10;
 
 extern std::mutex g_featureReportMutex;
-extern std::array<uint8_t, REPORT_BUFFER_SIZE> g_featureReport;  // guarded by the mutex
+extern std::array<uint8_t, REPORT_BUFFER_SIZE> g_featureReport; // guarded by the mutex
 
 // The code the mouse gets in a button report for function code f; sets *tracksDpi for the DPI
 // functions 6, 15 and 16 and *cyclesReportRate for the report-rate function 14.

@@ -1,6 +1,6 @@
 #include "device/device_link.h"
-#include "device/device_threads.h"
 #include "device/device_thread_control.h"
+#include "device/device_threads.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,7 +12,7 @@ std::array<uint8_t, REPORT_BUFFER_SIZE> g_eventReport{};
 namespace {
 // Pause when no report could be read (no channel yet, or the mouse has gone).
 constexpr auto NO_REPORT_WAIT = std::chrono::milliseconds(2);
-}  // namespace
+} // namespace
 
 void HandleInputReport(const uint8_t* report, size_t length)
 {

@@ -114,7 +114,7 @@ bool GnomeSetSpeed(double speed)
     return RunProgram({"gsettings", "set", GNOME_MOUSE_SCHEMA, "speed", text.str()}).has_value();
 }
 
-}  // namespace
+} // namespace
 
 double GnomeSpeedFromLevel(int level)
 {

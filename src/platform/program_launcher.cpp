@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr std::array CALCULATORS = {"gnome-calculator", "kcalc",   "mate-calc",
+constexpr std::array CALCULATORS = {"gnome-calculator", "kcalc",         "mate-calc",
                                     "galculator",       "qalculate-gtk", "xcalc"};
-constexpr std::array TERMINALS = {"x-terminal-emulator", "gnome-terminal", "konsole",
-                                  "xfce4-terminal",      "mate-terminal",  "lxterminal",
-                                  "xterm"};
+constexpr std::array TERMINALS = {
+    "x-terminal-emulator", "gnome-terminal", "konsole", "xfce4-terminal",
+    "mate-terminal",       "lxterminal",     "xterm"};
 
 std::span<const char* const> CandidatesFor(const std::string& command)
 {
@@ -25,7 +25,7 @@ std::span<const char* const> CandidatesFor(const std::string& command)
     return {};
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> FindProgramFor(const std::string& command, const std::string& pathList)
 {

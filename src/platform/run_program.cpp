@@ -29,7 +29,7 @@ int WaitFor(pid_t pid)
     return status;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> RunProgram(const std::vector<std::string>& argv)
 {

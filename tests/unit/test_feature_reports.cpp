@@ -36,10 +36,10 @@ struct ReportCase {
     const char* name;
     std::function<void()> setUp;
     std::function<void()> send;
-    std::vector<uint8_t> expected;  // from byte 1 (the command) on
+    std::vector<uint8_t> expected; // from byte 1 (the command) on
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(FeatureReports, ComposesEachReportsBytes)
 {
@@ -56,23 +56,31 @@ TEST_F(FeatureReports, ComposesEachReportsBytes)
          [] { SendDpiReport(3); },
          {0x09, 0x41, 0xEB, 0x0B}},
         {"top DPI code wraps into the byte",
-         [] { g_dpiDeviceCode[3] = 15; }, [] { SendDpiReport(3); }, {0x09, 0x40, 0xFB, 0x0F}},
-        {"fire time 50", [] { g_fireTime = 50; }, SendFireTimeReport,
+         [] { g_dpiDeviceCode[3] = 15; },
+         [] { SendDpiReport(3); },
+         {0x09, 0x40, 0xFB, 0x0F}},
+        {"fire time 50",
+         [] { g_fireTime = 50; },
+         SendFireTimeReport,
          {0x12, 0x00, 0x06, 0x00, 0x00, 0x00, 0x00}},
-        {"fire time 300", [] { g_fireTime = 300; }, SendFireTimeReport,
+        {"fire time 300",
+         [] { g_fireTime = 300; },
+         SendFireTimeReport,
          {0x12, 0x00, 0x25, 0x00, 0x00, 0x00, 0x00}},
-        {"fire time 7 truncates", [] { g_fireTime = 7; }, SendFireTimeReport,
-         {0x12, 0x00, 0x00}},
-        {"button 6 with report-rate function 14", [] { g_buttonFunction[6] = 14; },
-         [] { SendButtonReport(6); }, {0x10, 9, 10}},
-        {"button 3 with user macro 41", [] { g_buttonFunction[3] = 41; },
-         [] { SendButtonReport(3); }, {0x10, 5, 0}},
+        {"fire time 7 truncates", [] { g_fireTime = 7; }, SendFireTimeReport, {0x12, 0x00, 0x00}},
+        {"button 6 with report-rate function 14",
+         [] { g_buttonFunction[6] = 14; },
+         [] { SendButtonReport(6); },
+         {0x10, 9, 10}},
+        {"button 3 with user macro 41",
+         [] { g_buttonFunction[3] = 41; },
+         [] { SendButtonReport(3); },
+         {0x10, 5, 0}},
         {"wheel status 1", [] { g_wheelStatus = 1; }, SendWheelReport, {0x11, 1, 0}},
         {"wheel status low byte", [] { g_wheelStatus = 0x102; }, SendWheelReport, {0x11, 2, 0}},
         {"LED mode 2", [] { g_ledStatus = 2; }, SendLedReport, {0x13, 0x7F, 0x16}},
         {"LED mode out of range", [] { g_ledStatus = 9; }, SendLedReport, {0x13, 0x7F, 0x10}},
-        {"consumer AL Calculator", [] {}, [] { SendConsumerReport(0x0192); },
-         {0x17, 0x01, 0x92}},
+        {"consumer AL Calculator", [] {}, [] { SendConsumerReport(0x0192); }, {0x17, 0x01, 0x92}},
     };
     for (const ReportCase& c : cases) {
         SetUp();
@@ -110,12 +118,12 @@ TEST_F(FeatureReports, DeviceFunctionCodesAndTheirFlags)
         bool tracksDpi;
         bool cyclesRate;
     };
-    const Case cases[] = {{0, 0, false, false},   {1, 1, false, false},  {5, 5, false, false},
-                          {6, 6, true, false},    {7, 0, false, false},  {10, 0, false, false},
-                          {11, 7, false, false},  {13, 9, false, false}, {14, 10, false, true},
-                          {15, 11, true, false},  {16, 12, true, false}, {17, 13, false, false},
-                          {18, 0, false, false},  {21, 0, false, false}, {39, 0, false, false},
-                          {41, 0, false, false},  {52, 0, false, false}, {53, 0, false, false}};
+    const Case cases[] = {{0, 0, false, false},  {1, 1, false, false},  {5, 5, false, false},
+                          {6, 6, true, false},   {7, 0, false, false},  {10, 0, false, false},
+                          {11, 7, false, false}, {13, 9, false, false}, {14, 10, false, true},
+                          {15, 11, true, false}, {16, 12, true, false}, {17, 13, false, false},
+                          {18, 0, false, false}, {21, 0, false, false}, {39, 0, false, false},
+                          {41, 0, false, false}, {52, 0, false, false}, {53, 0, false, false}};
     for (const Case& c : cases) {
         bool tracksDpi = true;
         bool cyclesRate = true;
@@ -138,19 +146,19 @@ TEST_F(FeatureReports, HeldKeySlots)
 {
     for (uint8_t key = 4; key <= 9; ++key)
         SendKeyEvent(key, KEY_ACTION_PRESS);
-    SendKeyEvent(10, KEY_ACTION_PRESS);  // a seventh key is dropped
+    SendKeyEvent(10, KEY_ACTION_PRESS); // a seventh key is dropped
     EXPECT_EQ(ReportBytes(7), (std::vector<uint8_t>{0x15, 4, 5, 6, 7, 8, 9}));
 
-    SendKeyEvent(11, KEY_ACTION_RELEASE);  // not held: report sent, slots unchanged
+    SendKeyEvent(11, KEY_ACTION_RELEASE); // not held: report sent, slots unchanged
     EXPECT_EQ(ReportBytes(7), (std::vector<uint8_t>{0x15, 4, 5, 6, 7, 8, 9}));
 
-    SendKeyEvent(5, KEY_ACTION_RELEASE);  // later slots move up
+    SendKeyEvent(5, KEY_ACTION_RELEASE); // later slots move up
     EXPECT_EQ(ReportBytes(7), (std::vector<uint8_t>{0x15, 4, 6, 7, 8, 9, 0}));
 
-    SendKeyEvent(12, 3);  // an unknown action changes nothing
+    SendKeyEvent(12, 3); // an unknown action changes nothing
     EXPECT_EQ(ReportBytes(7), (std::vector<uint8_t>{0x15, 4, 6, 7, 8, 9, 0}));
 
-    SendKeyEvent(4, KEY_ACTION_PRESS);  // a key may be held twice; release takes the first
+    SendKeyEvent(4, KEY_ACTION_PRESS); // a key may be held twice; release takes the first
     SendKeyEvent(4, KEY_ACTION_RELEASE);
     EXPECT_EQ(ReportBytes(7), (std::vector<uint8_t>{0x15, 6, 7, 8, 9, 4, 0}));
 }
@@ -165,7 +173,7 @@ TEST_F(FeatureReports, MouseButtonBitsAreActiveLow)
     SendKeyEvent(241, KEY_ACTION_PRESS);
     SendKeyEvent(242, KEY_ACTION_PRESS);
     EXPECT_EQ(ReportBytes(3), (std::vector<uint8_t>{0x16, 0, 0xF9}));
-    SendKeyEvent(243, KEY_ACTION_PRESS);  // no bit for higher codes, still sent
+    SendKeyEvent(243, KEY_ACTION_PRESS); // no bit for higher codes, still sent
     SendKeyEvent(255, KEY_ACTION_RELEASE);
     EXPECT_EQ(ReportBytes(3), (std::vector<uint8_t>{0x16, 0, 0xF9}));
 

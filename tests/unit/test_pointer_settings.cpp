@@ -17,7 +17,7 @@ protected:
     std::string m_file = m_dir.File("pointer.txt");
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(PointerSettingsFile, ReadsAndWritesTheTwoLines)
 {
@@ -36,8 +36,8 @@ TEST_F(PointerSettingsFile, AMissingFileOrLineOrABadNumberFailsTheRead)
     EXPECT_FALSE(GetPointerSpeed());
     EXPECT_FALSE(GetWheelScrollLines());
 
-    const char* contents[] = {"wheel=3\n", "speed=\n", "speed=fast\n", "speed=7x\n",
-                              " speed=7\n", "speed=99999999999\n"};
+    const char* contents[] = {"wheel=3\n",  "speed=\n",   "speed=fast\n",
+                              "speed=7x\n", " speed=7\n", "speed=99999999999\n"};
     for (const char* text : contents) {
         WriteWholeFile(m_file, text);
         EXPECT_FALSE(GetPointerSpeed()) << text;

@@ -17,7 +17,7 @@ void WriteScript(const std::string& path, const std::string& body)
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
-}  // namespace
+} // namespace
 
 TEST(ProgramLauncher, OnlyTheTwoCommandsMapToKnownPrograms)
 {
@@ -38,12 +38,17 @@ TEST(ProgramLauncher, OnlyTheTwoCommandsMapToKnownPrograms)
 TEST(ProgramLauncher, SkipsRelativeFoldersDirectoriesAndNonExecutables)
 {
     TempDir dir;
-    std::filesystem::create_directory(dir.File("gnome-calculator"));  // a folder, not a program
-    WriteWholeFile(dir.File("kcalc"), "not executable");
+    const std::string bin = dir.File("bin");
+    std::filesystem::create_directories(bin + "/gnome-calculator"); // a folder, not a program
+    WriteWholeFile(bin + "/kcalc", "not executable");
+    // Reachable only through the empty, "." and relative entries.
+    WriteScript(dir.File("mate-calc"), "");
+    std::filesystem::create_directory(dir.File("relative"));
+    WriteScript(dir.File("relative/xcalc"), "");
+
     const std::string previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
-    WriteScript(dir.File("mate-calc"), "");
-    EXPECT_FALSE(FindProgramFor("calc.exe", dir.Path().string() + ":.::relative"));
+    EXPECT_FALSE(FindProgramFor("calc.exe", bin + ":.::relative"));
     std::filesystem::current_path(previous);
 }
 
@@ -51,7 +56,8 @@ TEST(ProgramLauncher, StartsTheProgramDetached)
 {
     TempDir dir;
     const std::string marker = dir.File("started");
-    WriteScript(dir.File("gnome-terminal"), "echo \"$0 $#\" > '" + marker + "'\n");
+    WriteScript(dir.File("gnome-terminal"),
+                "echo \"started with $# arguments\" > '" + marker + "'\n");
     const char* oldPath = std::getenv("PATH");
     const std::string saved = oldPath ? oldPath : "";
     setenv("PATH", dir.Path().c_str(), 1);
@@ -61,5 +67,6 @@ TEST(ProgramLauncher, StartsTheProgramDetached)
 
     for (int i = 0; i < 500 && ReadWholeFile(marker).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(ReadWholeFile(marker), "gnome-terminal 0\n") << "no arguments reach the program";
+    EXPECT_EQ(ReadWholeFile(marker), "started with 0 arguments\n")
+        << "no arguments reach the program";
 }

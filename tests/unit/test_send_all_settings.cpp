@@ -1,0 +1,104 @@
+#include "device/device_window.h"
+#include "device/feature_reports.h"
+#include "platform/profile_file.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SendAllSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("TZ608_POINTER_SETTINGS_FILE", m_pointerFile.c_str(), 1);
+        g_configPath = m_dir.File("config.ini");
+        ApplyDefaultSettings();
+        SetDeviceWindowCallbacks({
+            .repaint = [this] { m_calls.push_back("repaint"); },
+            .removeTrayIcon = [this] { m_calls.push_back("remove tray icon"); },
+            .destroyWindow = [this] { m_calls.push_back("destroy window"); },
+            .postToWindowThread = {},
+        });
+    }
+    void TearDown() override
+    {
+        SetDeviceWindowCallbacks({});
+        unsetenv("TZ608_POINTER_SETTINGS_FILE");
+        g_configPath.clear();
+        g_curConfig = 0;
+    }
+
+    std::string Value(const char* section, const char* key) const
+    {
+        return GetProfileString(g_configPath, section, key, "<missing>", 64);
+    }
+
+    TempDir m_dir;
+    std::string m_pointerFile = m_dir.File("pointer.txt");
+    std::vector<std::string> m_calls;
+};
+
+} // namespace
+
+TEST_F(SendAllSettingsTest, SavesTheProfilesAndSetsTheDesktop)
+{
+    WriteWholeFile(g_configPath, "; kept\r\n[Init]\r\nVER_SEL=1\r\n");
+    WriteWholeFile(m_pointerFile, "speed=3\nwheel=1\n");
+    g_curConfig = 3;
+    g_pointerSpeed = 7;
+    g_wheelSpeed = 4;
+    g_dpiSet[2] = 11;
+    g_ledStatus = 3;
+
+    SendAllSettings();
+
+    EXPECT_EQ(Value("Init", "CurConfig"), "3");
+    EXPECT_EQ(Value("Init", "VER_SEL"), "1");
+    for (const char* section : {"Config3", "Config6"}) {
+        EXPECT_EQ(Value(section, "DPI_SET2"), "11") << section;
+        EXPECT_EQ(Value(section, "LED_STATUS"), "3") << section;
+    }
+    EXPECT_EQ(ReadWholeFile(g_configPath).rfind("; kept\r\n", 0), 0u);
+    EXPECT_EQ(ReadWholeFile(m_pointerFile), "speed=14\nwheel=5\n");
+    EXPECT_EQ(g_dpiDeviceCode[2], 15);
+    EXPECT_EQ(g_ledStatusSent, 3);
+    EXPECT_EQ(m_calls, std::vector<std::string>{"repaint"});
+}
+
+TEST_F(SendAllSettingsTest, LeavesADesktopSettingAloneWhenItCannotBeRead)
+{
+    WriteWholeFile(m_pointerFile, "speed=3\n");
+    SendAllSettings();
+    EXPECT_EQ(ReadWholeFile(m_pointerFile), "speed=8\n") << "no wheel line may be added";
+
+    std::remove(m_pointerFile.c_str());
+    SendAllSettings();
+    EXPECT_EQ(ReadWholeFile(m_pointerFile), "") << "no settings file may be created";
+}
+
+TEST_F(SendAllSettingsTest, ExitDriverRestoresPointerSpeedTenAndClosesTheWindow)
+{
+    for (uint8_t pointerSpeed : {0, 4, 9}) {
+        m_calls.clear();
+        WriteWholeFile(m_pointerFile, "speed=3\nwheel=1\n");
+        g_pointerSpeed = pointerSpeed;
+        SendAllSettings();
+        m_calls.clear();
+
+        ExitDriver();
+
+        EXPECT_EQ(ReadWholeFile(m_pointerFile),
+                  "speed=10\nwheel=" + std::to_string(g_wheelSpeed + 1) + "\n");
+        EXPECT_EQ(m_calls, (std::vector<std::string>{"remove tray icon", "destroy window"}));
+        std::lock_guard lock(g_featureReportMutex);
+        EXPECT_EQ(g_featureReport[1], COMMAND_EXIT);
+        EXPECT_EQ(g_featureReport[2], 0);
+        EXPECT_EQ(g_featureReport[3], 0);
+    }
+}
