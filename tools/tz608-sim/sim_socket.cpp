@@ -1,0 +1,156 @@
+#include "sim_socket.h"
+
+#include "platform/virtual_socket.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+SimSocketServer::~SimSocketServer()
+{
+    Stop();
+}
+
+bool SimSocketServer::Start(const std::string& dir, const VirtualHello& hello, std::string* error)
+{
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        *error = "cannot create " + dir + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    if (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
+        *error = dir + " is not a folder of this user";
+        return false;
+    }
+    std::string name = "tz608-sim-" + std::to_string(getpid());
+    std::string temporary = dir + "/." + name + ".tmp";
+    m_socketPath = dir + "/" + name + ".sock";
+
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (temporary.size() >= sizeof address.sun_path ||
+        m_socketPath.size() >= sizeof address.sun_path) {
+        *error = "socket path too long: " + m_socketPath;
+        m_socketPath.clear();
+        return false;
+    }
+    std::memcpy(address.sun_path, temporary.c_str(), temporary.size() + 1);
+    m_listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    unlink(temporary.c_str());
+    // Listen under a hidden name, then rename: whoever sees the announcement can connect.
+    if (m_listenFd < 0 ||
+        bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(m_listenFd, 16) != 0 || rename(temporary.c_str(), m_socketPath.c_str()) != 0) {
+        *error = "cannot announce " + m_socketPath + ": " + std::strerror(errno);
+        unlink(temporary.c_str());
+        m_socketPath.clear();
+        Stop();
+        return false;
+    }
+    m_helloFrame = EncodeHello(hello);
+    return true;
+}
+
+void SimSocketServer::Stop()
+{
+    for (Client& client : m_clients)
+        close(client.fd);
+    m_clients.clear();
+    if (m_listenFd >= 0)
+        close(m_listenFd);
+    m_listenFd = -1;
+    if (!m_socketPath.empty())
+        unlink(m_socketPath.c_str());
+    m_socketPath.clear();
+}
+
+void SimSocketServer::AddPollFds(std::vector<pollfd>& fds) const
+{
+    fds.push_back({m_listenFd, POLLIN, 0});
+    for (const Client& client : m_clients)
+        fds.push_back({client.fd, POLLIN, 0});
+}
+
+void SimSocketServer::HandleReady(const std::vector<pollfd>& fds, size_t first,
+                                  const FeatureHandler& onFeature)
+{
+    // The entries follow the order of AddPollFds: listener, then the clients as they were.
+    size_t clientCount = fds.size() - first - 1;
+    std::vector<bool> drop(m_clients.size(), false);
+    for (size_t i = 0; i < clientCount && i < m_clients.size(); ++i) {
+        if (fds[first + 1 + i].revents != 0)
+            drop[i] = !Serve(m_clients[i], onFeature);
+    }
+    for (size_t i = m_clients.size(); i-- > 0;) {
+        if (drop[i]) {
+            close(m_clients[i].fd);
+            m_clients.erase(m_clients.begin() + static_cast<ptrdiff_t>(i));
+        }
+    }
+    if (fds[first].revents != 0)
+        Accept();
+}
+
+void SimSocketServer::Accept()
+{
+    int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (!SocketPeerIsOwnUser(fd) || !SendAll(fd, m_helloFrame)) {
+        close(fd);
+        return;
+    }
+    m_clients.push_back({fd, {}, false});
+}
+
+bool SimSocketServer::Serve(Client& client, const FeatureHandler& onFeature)
+{
+    uint8_t buffer[4096];
+    ssize_t n = recv(client.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        return true;
+    if (n <= 0)
+        return false;
+    client.decoder.Feed(buffer, static_cast<size_t>(n));
+    VirtualFrame frame;
+    for (;;) {
+        switch (client.decoder.Next(frame)) {
+        case VirtualFrameDecoder::NEED_MORE:
+            return true;
+        case VirtualFrameDecoder::BAD:
+            return false;
+        case VirtualFrameDecoder::FRAME:
+            break;
+        }
+        if (frame.type == VirtualFrameType::SUBSCRIBE) {
+            client.subscribed = true;
+        } else if (frame.type == VirtualFrameType::SET_FEATURE && !frame.body.empty()) {
+            onFeature(frame.body);
+            if (!SendAll(client.fd, EncodeFrame(VirtualFrameType::FEATURE_ACK, nullptr, 0)))
+                return false;
+        }
+    }
+}
+
+void SimSocketServer::SendInput(const std::vector<uint8_t>& report)
+{
+    std::vector<uint8_t> frame = EncodeFrame(VirtualFrameType::INPUT, report.data(), report.size());
+    for (size_t i = m_clients.size(); i-- > 0;) {
+        Client& client = m_clients[i];
+        if (!client.subscribed)
+            continue;
+        // A reader that does not keep up loses reports, as on a real HID queue; a frame that
+        // went out only in part would break the stream, so that reader is dropped.
+        ssize_t n = send(client.fd, frame.data(), frame.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        if (n != static_cast<ssize_t>(frame.size())) {
+            close(client.fd);
+            m_clients.erase(m_clients.begin() + static_cast<ptrdiff_t>(i));
+        }
+    }
+}
