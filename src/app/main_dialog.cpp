@@ -2,12 +2,18 @@
 
 #include "app/gui_state.h"
 #include "app/settings_model.h"
+#include "device/device_startup.h"
+#include "device/device_threads.h"
+#include "device/device_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QMetaObject>
 #include <QPalette>
+#include <QPointer>
+
+#include <functional>
 
 namespace {
 // The window's size and colour until the skin gives it its shape.
@@ -32,17 +38,52 @@ CKPL_DUruvaDlg::CKPL_DUruvaDlg(QWidget* parent)
     setAutoFillBackground(true);
 }
 
+CKPL_DUruvaDlg::~CKPL_DUruvaDlg()
+{
+    // The device threads outlive nothing: they stop before the window they report to goes.
+    SetDeviceWindowCallbacks({});
+    StopDeviceThreads();
+}
+
 bool CKPL_DUruvaDlg::OnInitDialog()
 {
     ClearDeviceHandOver();
+    InstallDeviceCallbacks();
+    StartDeviceThreads();
     // A frameless Qt window has no system menu, so there is no about item to append to it.
     SetAppIcon();
     SetConfigPath();
     SetTitle();
     SetSkinDir();
     CreateTextFonts();
+    if (!ConnectMouseAtStartup())
+        return true; // the message was shown and ExitDriver has ended the utility
+    SendSettingsAtStartup();
     m_initialised = true;
     return true;
+}
+
+void CKPL_DUruvaDlg::InstallDeviceCallbacks()
+{
+    // The event worker asks for repaints from its own thread: they are queued to this one.
+    // Work is posted to the application object, which outlives the window.
+    QPointer<CKPL_DUruvaDlg> self(this);
+    auto post = [](std::function<void()> work) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work),
+                                  Qt::QueuedConnection);
+    };
+    SetDeviceWindowCallbacks({
+        .repaint =
+            [self, post] {
+                post([self] {
+                    if (self)
+                        self->update();
+                });
+            },
+        .removeTrayIcon = {},
+        .destroyWindow = [this] { DestroyWindow(); },
+        .postToWindowThread = post,
+    });
 }
 
 void CKPL_DUruvaDlg::ClearDeviceHandOver()

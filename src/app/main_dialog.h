@@ -10,6 +10,7 @@ class CKPL_DUruvaDlg : public QWidget {
     Q_OBJECT
 public:
     explicit CKPL_DUruvaDlg(QWidget* parent = nullptr);
+    ~CKPL_DUruvaDlg() override;
 
     // Prepares the window before it is first shown: loads the language and the current profile
     // and everything the window is drawn from, in the one order start-up depends on.
@@ -28,6 +29,7 @@ protected:
 
 private:
     void ClearDeviceHandOver();
+    void InstallDeviceCallbacks();
     void SetAppIcon();
     void SetConfigPath();
     void SetTitle();

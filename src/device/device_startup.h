@@ -1,0 +1,15 @@
+// The mouse's part of the main window's start-up, after the window has its profile and skin.
+#pragma once
+
+#include <string>
+
+// "Please plug-in【TZ-608】USB Mouse" or its Chinese text.
+std::string PlugInMessage(bool english);
+
+// Finds the mouse and stores the result in g_devicePresent. Without the mouse, or with a mouse
+// this user may not open, shows the message that says so and runs ExitDriver; returns whether
+// start-up goes on.
+bool ConnectMouseAtStartup();
+
+// Gives the freshly opened mouse a moment, then sends it every setting.
+void SendSettingsAtStartup();
