@@ -109,6 +109,21 @@ bool FindMouse()
     return g_devicePresent != 0;
 }
 
+void CloseMouseChannels()
+{
+    for (auto* channel : {&g_hReadChannel, &g_hWriteChannel}) {
+        const HidHandle handle = channel->exchange(HID_HANDLE_UNSET);
+        if (handle != HID_HANDLE_UNSET && handle != HID_HANDLE_FAILED)
+            HidClose(handle);
+    }
+    std::lock_guard lock(g_deviceLinkMutex);
+    g_readCaps = {};
+    g_writeCaps = {};
+    g_devicePath.clear();
+    g_deniedNode.clear();
+    g_devicePresent = 0;
+}
+
 bool MatchesMouseInterface(const std::string& interfacePath)
 {
     std::lock_guard lock(g_deviceLinkMutex);

@@ -6,6 +6,7 @@
 // interfaces, recognises the mouse and opens both; OnDeviceChange follows plugging and removal.
 #pragma once
 
+#include "app/settings_model.h"
 #include "platform/hid.h"
 
 #include <atomic>
@@ -39,6 +40,10 @@ size_t WriteTransferLength();
 // changes. Returns whether the mouse counts as present: the match state of the last interface
 // examined, so a walk that ends without both channels depends on where the mouse stood.
 bool FindMouse();
+
+// Closes both channels and forgets the mouse, so that the next walk starts afresh (for tools
+// and tests that find the mouse more than once in one process).
+void CloseMouseChannels();
 
 // True when the interface path of a device notification names the stored mouse interface.
 bool MatchesMouseInterface(const std::string& interfacePath);

@@ -1,0 +1,192 @@
+#include "device/device_link.h"
+#include "device/device_threads.h"
+#include "device/device_window.h"
+#include "device/feature_reports.h"
+#include "macro/macro_model.h"
+
+#include "fake_virtual_mouse.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int MACRO_BUTTON = 3; // logical button 3 is device button 5
+constexpr uint8_t MACRO_BUTTON_EVENT = 245;
+
+class DeviceThreads : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("TZ608_VIRTUAL_DIR", m_dir.Path().c_str(), 1);
+        setenv("TZ608_POINTER_SETTINGS_FILE", m_dir.File("no-pointer-settings").c_str(), 1);
+        CloseMouseChannels();
+        ApplyDefaultSettings();
+        g_configPath = m_dir.File("config.ini");
+        g_curConfig = 1;
+        m_mouse = std::make_unique<FakeVirtualMouse>(
+            m_dir.File("m.sock"), DEVICE_VENDOR_ID, DEVICE_PRODUCT_ID,
+            std::vector<FakeCollection>{{0xFF00, 1, 6, false}, {0xFF01, 1, 7, true}});
+        ASSERT_TRUE(FindMouse());
+        while (m_mouse->Subscribers() == 0)
+            std::this_thread::sleep_for(1ms);
+        StartDeviceThreads();
+    }
+    void TearDown() override
+    {
+        StopDeviceThreads();
+        CloseMouseChannels();
+        m_mouse.reset();
+        {
+            std::lock_guard lock(g_macroMutex);
+            g_macros[0] = {};
+        }
+        g_macroMode2 = 0;
+        g_deviceEventPending = 0;
+        g_macroStopRequest = 0;
+        g_configPath.clear();
+        unsetenv("TZ608_VIRTUAL_DIR");
+        unsetenv("TZ608_POINTER_SETTINGS_FILE");
+    }
+
+    void SetUserMacro(std::vector<MacroEvent> events, std::vector<uint16_t> delays)
+    {
+        std::lock_guard lock(g_macroMutex);
+        MacroRecord& record = g_macros[0];
+        record = {};
+        record.eventCount = static_cast<uint8_t>(events.size());
+        for (size_t i = 0; i < events.size(); ++i) {
+            record.events[i] = events[i];
+            record.delays[i] = delays[i];
+        }
+        g_buttonFunction[MACRO_BUTTON] = FIRST_USER_MACRO_FUNCTION;
+    }
+
+    void Input(uint8_t code, uint8_t value)
+    {
+        m_mouse->SendInput({6, code, value, 0, 0, 0, 0, 0, 0});
+    }
+
+    // Command byte and the bytes after it of each feature report received.
+    std::vector<std::vector<uint8_t>> Reports(size_t bytes)
+    {
+        std::vector<std::vector<uint8_t>> reports;
+        for (const auto& report : m_mouse->Features())
+            reports.emplace_back(report.begin() + 1, report.begin() + 1 + bytes);
+        return reports;
+    }
+
+    void WaitUntilIdle()
+    {
+        for (int i = 0; i < 1000 && g_deviceEventPending != 0; ++i)
+            std::this_thread::sleep_for(5ms);
+    }
+
+    TempDir m_dir;
+    std::unique_ptr<FakeVirtualMouse> m_mouse;
+};
+
+double Milliseconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+} // namespace
+
+TEST_F(DeviceThreads, AMacroButtonPlaysItsEventsWithTheRecordedDelays)
+{
+    SetUserMacro({{0x04, 1}, {0x04, 2}, {0xF0, 1}}, {0, 30, 5});
+    Input(MACRO_BUTTON_EVENT, 0);
+    ASSERT_TRUE(m_mouse->WaitForFeatures(5));
+    WaitUntilIdle();
+
+    const std::vector<std::vector<uint8_t>> expected = {{0x15, 0x04, 0, 0},
+                                                        {0x15, 0x00, 0, 0},
+                                                        {0x16, 0x00, 0xFE, 0},
+                                                        {0x16, 0x00, 0xFF, 0},
+                                                        {0x15, 0x00, 0, 0}};
+    auto reports = Reports(4);
+    reports.resize(std::min<size_t>(reports.size(), 5));
+    // Byte 2 of the mouse-button report is kept from the report before it.
+    EXPECT_EQ(reports, expected);
+    EXPECT_EQ(m_mouse->Features().size(), 5u) << "one pass";
+
+    // Each event waits its delay, at least 15 ms; the release takes two 10 ms steps.
+    const auto times = m_mouse->FeatureTimes();
+    const double minimum[] = {15, 30, 15, 10};
+    for (size_t i = 0; i + 1 < times.size() && i < 4; ++i)
+        EXPECT_GE(Milliseconds(times[i + 1] - times[i]), minimum[i] - 1.0) << "after report " << i;
+    EXPECT_GE(Milliseconds(times[2] - times[0]), 45.0 - 1.0);
+    EXPECT_EQ(g_deviceEventPending, 0);
+}
+
+TEST_F(DeviceThreads, InHoldModeAReleaseStopsAfterThePassUnderWay)
+{
+    g_macroMode2 = 1;
+    SetUserMacro({{0x05, 1}, {0x05, 2}}, {40, 40});
+    Input(MACRO_BUTTON_EVENT, 0);
+    ASSERT_TRUE(m_mouse->WaitForFeatures(5)); // into the second pass
+    Input(MACRO_BUTTON_EVENT, 0);             // a second press does not stop it in hold mode
+    std::this_thread::sleep_for(30ms);
+    Input(MACRO_BUTTON_EVENT, 0x80);
+    WaitUntilIdle();
+    ASSERT_EQ(g_deviceEventPending, 0);
+
+    const size_t played = m_mouse->Features().size();
+    EXPECT_EQ(played % 4, 0u) << "passes are never cut short";
+    EXPECT_GE(played, 8u);
+    EXPECT_LE(played, 12u);
+    std::this_thread::sleep_for(150ms);
+    EXPECT_EQ(m_mouse->Features().size(), played) << "nothing plays after the stop";
+    EXPECT_EQ(g_macroStopRequest, 0);
+}
+
+TEST_F(DeviceThreads, RepeatedMacroStopsEarlyOnAnotherPress)
+{
+    SetUserMacro({{0x06, 1}}, {30});
+    {
+        std::lock_guard lock(g_macroMutex);
+        g_macros[0].repeatMode = 1;
+        g_macros[0].repeatCount = 5;
+    }
+    Input(MACRO_BUTTON_EVENT, 0);
+    ASSERT_TRUE(m_mouse->WaitForFeatures(1));
+    Input(0xF1, 0); // another button
+    WaitUntilIdle();
+    EXPECT_EQ(m_mouse->Features().size(), 3u) << "the first pass finishes, no second begins";
+
+    // Left alone, all five passes play.
+    const size_t before = m_mouse->Features().size();
+    Input(MACRO_BUTTON_EVENT, 0);
+    ASSERT_TRUE(m_mouse->WaitForFeatures(before + 15));
+    WaitUntilIdle();
+    EXPECT_EQ(m_mouse->Features().size(), before + 15);
+}
+
+TEST_F(DeviceThreads, AMultimediaButtonSendsItsConsumerUsage)
+{
+    g_buttonFunction[1] = 28; // Mute
+    Input(242, 0);
+    ASSERT_TRUE(m_mouse->WaitForFeatures(2));
+    EXPECT_EQ(Reports(3), (std::vector<std::vector<uint8_t>>{{0x17, 0x00, 0xE2}, {0x17, 0, 0}}));
+}
+
+TEST_F(DeviceThreads, ADpiButtonTakesTheLevelFromTheReportThatCarriedIt)
+{
+    g_buttonFunction[5] = 6;
+    SendButtonReport(5);
+    Input(246, 2);
+    Input(246, 0x80); // the release reuses the reader's buffer at once
+    for (int i = 0; i < 1000 && g_dpiLevel != 2; ++i)
+        std::this_thread::sleep_for(2ms);
+    WaitUntilIdle();
+    EXPECT_EQ(g_dpiLevel, 2);
+    EXPECT_NE(ReadWholeFile(g_configPath).find("DPI_LEVEL=2"), std::string::npos);
+}

@@ -1,0 +1,141 @@
+#include "device/device_link.h"
+#include "device/device_window.h"
+
+#include "fake_virtual_mouse.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr FakeCollection READ_COLLECTION = {0xFF00, 1, 6, false};
+constexpr FakeCollection WRITE_COLLECTION = {0xFF01, 1, 7, true};
+constexpr FakeCollection KEYBOARD_COLLECTION = {0x0001, 6, 2, false};
+
+class FindMouseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("TZ608_VIRTUAL_DIR", m_dir.Path().c_str(), 1);
+        // ExitDriver must not touch this desktop's pointer speed.
+        setenv("TZ608_POINTER_SETTINGS_FILE", m_dir.File("no-pointer-settings").c_str(), 1);
+        CloseMouseChannels();
+        SetDeviceWindowCallbacks({.destroyWindow = [this] { ++m_destroyed; }});
+    }
+    void TearDown() override
+    {
+        SetDeviceWindowCallbacks({});
+        CloseMouseChannels();
+        m_devices.clear();
+        unsetenv("TZ608_VIRTUAL_DIR");
+        unsetenv("TZ608_POINTER_SETTINGS_FILE");
+    }
+
+    FakeVirtualMouse& Plug(const std::string& name, std::vector<FakeCollection> collections,
+                           uint16_t vendorId = DEVICE_VENDOR_ID,
+                           uint16_t productId = DEVICE_PRODUCT_ID)
+    {
+        m_devices.push_back(std::make_unique<FakeVirtualMouse>(m_dir.File(name + ".sock"), vendorId,
+                                                               productId, collections));
+        return *m_devices.back();
+    }
+
+    std::string Interface(const std::string& name, int collection) const
+    {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "#col%02d", collection);
+        return "virtual:" + m_dir.File(name + ".sock") + suffix;
+    }
+
+    static bool IsOpen(HidHandle handle)
+    {
+        return handle != HID_HANDLE_UNSET && handle != HID_HANDLE_FAILED;
+    }
+
+    TempDir m_dir;
+    std::vector<std::unique_ptr<FakeVirtualMouse>> m_devices;
+    int m_destroyed = 0;
+};
+
+} // namespace
+
+TEST_F(FindMouseTest, OpensBothChannelsOfTheMouse)
+{
+    FakeVirtualMouse& mouse = Plug("m", {KEYBOARD_COLLECTION, READ_COLLECTION, WRITE_COLLECTION});
+    Plug("n", {READ_COLLECTION, WRITE_COLLECTION}, 0x1234, 0x5678); // another device
+
+    EXPECT_TRUE(FindMouse());
+    EXPECT_TRUE(IsOpen(g_hReadChannel));
+    EXPECT_TRUE(IsOpen(g_hWriteChannel));
+    EXPECT_EQ(ReadTransferLength(), 9u);
+    EXPECT_EQ(WriteTransferLength(), 9u);
+    // The walk ends at the write collection, before the other device.
+    EXPECT_TRUE(MatchesMouseInterface(Interface("m", 3)));
+    std::string upper = Interface("m", 3);
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(MatchesMouseInterface(upper)) << "interface names compare without case";
+    EXPECT_FALSE(MatchesMouseInterface(Interface("n", 2)));
+
+    const uint8_t report[9] = {7, 0x11, 1};
+    EXPECT_TRUE(HidSetFeature(g_hWriteChannel, report, sizeof report));
+    ASSERT_EQ(mouse.Features().size(), 1u);
+    EXPECT_EQ(mouse.Features()[0][1], 0x11);
+}
+
+TEST_F(FindMouseTest, AReadCollectionWithAnotherUsageGivesNoReadChannel)
+{
+    Plug("m", {{0xFF00, 2, 6, false}, WRITE_COLLECTION});
+    EXPECT_TRUE(FindMouse()) << "the mouse was the last interface examined";
+    EXPECT_EQ(g_hReadChannel, HID_HANDLE_UNSET);
+    EXPECT_TRUE(IsOpen(g_hWriteChannel));
+}
+
+TEST_F(FindMouseTest, WithoutBothChannelsTheLastInterfaceExaminedDecides)
+{
+    Plug("m", {{0xFF00, 2, 6, false}, WRITE_COLLECTION});
+    Plug("z", {KEYBOARD_COLLECTION}, 0x1234, 0x5678);
+    EXPECT_FALSE(FindMouse());
+    EXPECT_TRUE(IsOpen(g_hWriteChannel)) << "the channel stays open";
+}
+
+TEST_F(FindMouseTest, NoMouseNoChannels)
+{
+    Plug("a", {READ_COLLECTION, WRITE_COLLECTION}, DEVICE_VENDOR_ID, DEVICE_PRODUCT_ID + 1);
+    EXPECT_FALSE(FindMouse());
+    EXPECT_EQ(g_hReadChannel, HID_HANDLE_UNSET);
+    EXPECT_EQ(g_hWriteChannel, HID_HANDLE_UNSET);
+}
+
+TEST_F(FindMouseTest, OnlyTheRemovalOfTheMouseEndsTheUtility)
+{
+    Plug("m", {READ_COLLECTION, WRITE_COLLECTION});
+    g_devicePresent = FindMouse() ? 1 : 0;
+    ASSERT_EQ(g_devicePresent, 1);
+
+    EXPECT_TRUE(OnDeviceChange(HidChange::Removal, Interface("other", 2)));
+    EXPECT_TRUE(OnDeviceChange(HidChange::Arrival, Interface("m", 2)));
+    EXPECT_EQ(g_devicePresent, 1);
+    EXPECT_EQ(m_destroyed, 0);
+
+    EXPECT_TRUE(OnDeviceChange(HidChange::Removal, Interface("m", 2)));
+    EXPECT_EQ(g_devicePresent, 0);
+    EXPECT_EQ(m_destroyed, 1);
+}
+
+TEST_F(FindMouseTest, TheMouseComingBackIsFoundAgain)
+{
+    Plug("m", {READ_COLLECTION, WRITE_COLLECTION});
+    ASSERT_TRUE(FindMouse());
+    g_devicePresent = 0;
+    const HidHandle before = g_hWriteChannel;
+    EXPECT_TRUE(OnDeviceChange(HidChange::Arrival, Interface("m", 2)));
+    EXPECT_EQ(g_devicePresent, 1);
+    EXPECT_EQ(g_hWriteChannel, before) << "a second walk ends at the first matching interface";
+}
