@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -324,4 +325,42 @@ TEST_F(MacroFile, Utf16FilesReadLikeUtf8Ones)
     ImportMacrosFrom(path);
     EXPECT_EQ(g_macroCount, 1);
     EXPECT_TRUE(SameBytes(g_macros[0], exported));
+}
+
+// The worker copies a record while the window thread reads a file into the table: every copy
+// is one whole version of the record, never a mix of two.
+TEST_F(MacroFile, RecordsCopiedDuringAReadAreWhole)
+{
+    MacroRecord versions[2]{};
+    for (int v = 0; v < 2; ++v) {
+        SetMacroName(versions[v], v == 0 ? u"first" : u"second");
+        versions[v].eventCount = MACRO_MAX_EVENTS;
+        for (int e = 0; e < MACRO_EVENT_SLOTS; ++e) {
+            versions[v].events[e] = {uint8_t(4 + v), ACTION_DOWN};
+            versions[v].delays[e] = uint16_t(100 * (v + 1));
+        }
+    }
+    std::string paths[2];
+    for (int v = 0; v < 2; ++v) {
+        paths[v] = m_dir.File("version" + std::to_string(v) + ".dat");
+        g_macros[0] = versions[v];
+        g_macroCount = 1;
+        ASSERT_TRUE(WriteMacroFile(paths[v]));
+    }
+    g_macros[0] = versions[0];
+
+    std::atomic<bool> done{false};
+    int torn = 0;
+    std::thread worker([&] {
+        while (!done) {
+            const MacroRecord copy = CopyMacroRecord(g_macros, 0);
+            if (!SameBytes(copy, versions[0]) && !SameBytes(copy, versions[1]))
+                ++torn;
+        }
+    });
+    for (int i = 0; i < 40; ++i)
+        ReadMacroFile(paths[i % 2], g_macros, g_macroCount);
+    done = true;
+    worker.join();
+    EXPECT_EQ(torn, 0);
 }

@@ -26,7 +26,7 @@ TEST(ShippedMacros, DataFilesReadBackIntoTheirRecords)
 
         const std::string copied = std::string(TZ608_OUTPUT_DIR) + "/" + file.path;
         if (file.path.find("Macro_") != 0) { // user files are copied only when missing
-            EXPECT_EQ(ReadWholeFile(copied), ReadWholeFile(source));
+            EXPECT_TRUE(ReadWholeFile(copied) == ReadWholeFile(source)) << copied << " differs";
         }
     }
     EXPECT_EQ(messages, 0);
