@@ -1,5 +1,6 @@
 #include "macro/macro_file.h"
 #include "platform/message_box.h"
+#include "platform/profile_file.h"
 #include "shipped_macros.h"
 #include "test_support.h"
 
@@ -59,5 +60,21 @@ TEST(ShippedMacros, PresetsAreInOrderAndReleaseWhatTheyPress)
             EXPECT_TRUE(held.empty()) << file.path;
             EXPECT_GT(record.eventCount, 0);
         }
+    }
+}
+
+// The English main layout names function codes 31 to 38 after the preset macros they play.
+TEST(ShippedMacros, LayoutNamesThePresetsAsTheyAreCalled)
+{
+    const std::string layout =
+        std::string(TZ608_SOURCE_DIR) + "/data/skins/INI_EN/skin_main_en.ini";
+    const auto presets = ShippedMacroFiles()[0].records;
+    ASSERT_EQ(int(presets.size()), PRESET_MACRO_FUNCTIONS);
+    for (int m = 0; m < PRESET_MACRO_FUNCTIONS; ++m) {
+        const std::u16string name = MacroName(presets[m]);
+        const std::string text = GetProfileString(
+            layout, "FUN_STRING", std::to_string(FIRST_PRESET_MACRO_FUNCTION + m), "", 260);
+        EXPECT_EQ(text.substr(0, text.find(',')), std::string(name.begin(), name.end()))
+            << "function " << FIRST_PRESET_MACRO_FUNCTION + m;
     }
 }
