@@ -149,7 +149,7 @@ void DrawMouse(QPainter& p, const MouseParts& parts, bool highlighted, std::opti
 
     // Side buttons stand out of the left flank; the fire button has a red cap.
     for (int i : {3, 4, 6}) {
-        const QRectF side = QRectF(parts[i]).adjusted(4, 2, -3, -2);
+        const QRectF side = QRectF(parts[i]).adjusted(5, 2, -2, -2);
         FillPart(p, Rounded(side, 4), highlighted,
                  i == 6 ? QColor(0x5a, 0x12, 0x20) : QColor(0x22, 0x27, 0x31));
     }

@@ -66,7 +66,7 @@ QPainterPath WarningOutline()
 QImage PaintWarning(Look look)
 {
     QImage image(WARNING_SIZE, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    image.fill(Qt::black); // outside the outline: never shown
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QPainterPath outline = WarningOutline();

@@ -74,7 +74,7 @@ QPainterPath WindowOutline(QSize size)
 void DrawWindowBackground(QPainter& p, QSize size)
 {
     const QRectF all(QPointF(0, 0), QSizeF(size));
-    p.fillRect(all, Qt::white);
+    p.fillRect(all, Qt::black); // outside the outline: never shown
     const QPainterPath outline = WindowOutline(size);
     p.fillPath(outline, Vertical(all, Palette::WINDOW_TOP, Palette::WINDOW_BOTTOM));
 
