@@ -154,6 +154,11 @@ std::optional<HidDescriptorInfo> ParseHidDescriptor(const uint8_t* data, size_t 
         return std::nullopt;
 
     for (const auto& [key, bits] : reportBits) {
+        // Once a device numbers its reports, every report carries a number.
+        if (info.usesReportIds && std::get<2>(key) == 0)
+            return std::nullopt;
+    }
+    for (const auto& [key, bits] : reportBits) {
         const auto& [index, kind, reportId] = key;
         HidCollectionInfo& collection = info.collections[index];
         uint16_t length = ByteLength(bits);

@@ -27,6 +27,7 @@ struct HidDescriptorInfo {
 };
 
 // Returns nothing for a descriptor that is not well formed (a truncated item, an End Collection
-// or Pop without its opening item, a collection left open, a report ID of 0, nesting or a
-// push stack deeper than any real device uses, more than 4096 bytes).
+// or Pop without its opening item, a collection left open, a report ID of 0, a report without ID
+// in a device that numbers its reports, nesting or a push stack deeper than any real device
+// uses, more than 4096 bytes).
 std::optional<HidDescriptorInfo> ParseHidDescriptor(const uint8_t* data, size_t size);
