@@ -25,9 +25,9 @@ std::string ParentFolder(const std::string& path)
 }
 
 // Copies one file in under a temporary name and renames it into place, so a crash never leaves
-// a half-copied file that a later start would take for the user's own.
-bool CopyInFile(const fs::path& from, const fs::path& to, const std::string& uiLocale,
-                bool isConfig)
+// a half-copied file that a later start would take for the user's own. A config.ini gets its
+// interface language (verSel) before it takes its place.
+bool CopyInFile(const fs::path& from, const fs::path& to, const char* verSel)
 {
     const fs::path temp = to.parent_path() / ("." + to.filename().string() + ".new");
     std::error_code error;
@@ -36,6 +36,10 @@ bool CopyInFile(const fs::path& from, const fs::path& to, const std::string& uiL
         return false;
     fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
                     error);
+    if (verSel && !WriteProfileString(temp.string(), "Init", "VER_SEL", verSel)) {
+        fs::remove(temp, error);
+        return false;
+    }
     fs::rename(temp, to, error);
     if (error) {
         fs::remove(temp, error);
@@ -133,7 +137,8 @@ FillResult FillUserFolder(const std::string& folder, const std::string& installe
         if (!entry.is_regular_file(error) || fs::exists(fs::symlink_status(destination, error)))
             continue;
         const bool isConfig = name == "config.ini";
-        const bool copied = CopyInFile(entry.path(), destination, uiLocale, isConfig);
+        const char* verSel = !isConfig ? nullptr : IsChineseLocale(uiLocale) ? "0" : "1";
+        const bool copied = CopyInFile(entry.path(), destination, verSel);
         result.ok = copied && result.ok;
         result.configCreated = result.configCreated || (copied && isConfig);
     }

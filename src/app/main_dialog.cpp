@@ -2,6 +2,7 @@
 
 #include "app/gui_state.h"
 #include "app/settings_model.h"
+#include "config/profile_store.h"
 #include "device/device_startup.h"
 #include "device/device_threads.h"
 #include "device/device_window.h"
@@ -53,6 +54,9 @@ bool CKPL_DUruvaDlg::OnInitDialog()
     // A frameless Qt window has no system menu, so there is no about item to append to it.
     SetAppIcon();
     SetConfigPath();
+    ReadCurConfig(g_configPath);
+    g_englishUi = ReadLanguage(g_configPath);
+    LoadProfile(g_configPath, g_curConfig, false);
     SetTitle();
     SetSkinDir();
     CreateTextFonts();
