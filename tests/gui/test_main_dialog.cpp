@@ -1,0 +1,183 @@
+#include "app/gui_state.h"
+#include "app/main_dialog.h"
+#include "app/settings_model.h"
+#include "platform/message_box.h"
+#include "platform/message_box_qt.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A main window initialised over a config.ini with the given text (none when null).
+class MainDialogTest : public testing::Test {
+protected:
+    void Init(const char* configText)
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        g_exeDir = m_dir.path().toStdString();
+        if (configText) {
+            QFile file(m_dir.filePath("config.ini"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(configText);
+        }
+        ASSERT_TRUE(m_dialog.OnInitDialog());
+    }
+
+    QTemporaryDir m_dir;
+    CKPL_DUruvaDlg m_dialog;
+};
+
+TEST(MainDialogTitle, FollowsTheLanguageOfConfigIni)
+{
+    const struct {
+        const char* config;
+        const char* title;
+    } cases[] = {
+        {"[Init]\nVER_SEL=1\n", "TZ-608 GAMING MOUSE"},
+        {"[Init]\nVER_SEL=0\n", "TZ-608游戏鼠标驱动"},
+        {"[Init]\nVER_SEL=257\n", "TZ-608 GAMING MOUSE"}, // the low byte counts
+        {"[Init]\nVER_SEL=2\n", "TZ-608游戏鼠标驱动"},
+        {nullptr, "TZ-608游戏鼠标驱动"},
+    };
+    for (const auto& c : cases) {
+        CKPL_DUruvaDlg dialog;
+        QTemporaryDir dir;
+        g_exeDir = dir.path().toStdString();
+        if (c.config) {
+            QFile file(dir.filePath("config.ini"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.config);
+        }
+        dialog.OnInitDialog();
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(c.title)) << (c.config ? c.config : "-");
+    }
+}
+
+TEST_F(MainDialogTest, WithoutConfigIniItStartsChineseWithProfileZeroAndEverySettingZero)
+{
+    ApplyDefaultSettings();
+    g_englishUi = 1;
+    g_curConfig = 3;
+    g_macroMode2 = 1;
+    g_deviceEventPending = 1;
+    g_macroStopRequest = 1;
+    Init(nullptr);
+
+    EXPECT_EQ(g_englishUi, 0);
+    EXPECT_EQ(g_curConfig, 0);
+    for (int button = 0; button < BUTTON_COUNT; ++button)
+        EXPECT_EQ(g_buttonFunction[button], 0) << button;
+    for (int level = 0; level < DPI_LEVEL_COUNT; ++level) {
+        EXPECT_EQ(g_dpiSet[level], 0) << level;
+        EXPECT_EQ(g_dpiEnabled[level], 0) << level;
+    }
+    EXPECT_EQ(g_dpiLevel, 0);
+    EXPECT_EQ(g_wheelStatus, 0);
+    EXPECT_EQ(g_ledStatus, 0);
+    EXPECT_EQ(g_pointerSpeed, 0);
+    EXPECT_EQ(g_wheelSpeed, 0);
+    EXPECT_EQ(g_reportRate, 0);
+    EXPECT_EQ(g_fireTime, 0);
+    EXPECT_EQ(g_macroMode2, 0);
+    EXPECT_EQ(g_deviceEventPending, 0);
+    EXPECT_EQ(g_macroStopRequest, 0);
+    const std::string folder = m_dir.path().toStdString();
+    EXPECT_EQ(g_configPath, folder + "/config.ini");
+    EXPECT_EQ(g_skinDir, folder + "/skins");
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("config.ini"))) << "start-up writes nothing";
+}
+
+TEST_F(MainDialogTest, LoadsTheCurrentProfileNamedByCurConfig)
+{
+    Init("[Init]\nCurConfig=3\nVER_SEL=1\n[Config1]\nDPI_LEVEL=1\nK0=2\n"
+         "[Config3]\nDPI_LEVEL=2\nK0=41\nDPI_SET2=9\nDPI_SET_EN2=1\nFIRE_TIME=120\n");
+    EXPECT_EQ(g_curConfig, 3);
+    EXPECT_EQ(g_englishUi, 1);
+    EXPECT_EQ(g_dpiLevel, 2);
+    EXPECT_EQ(g_buttonFunction[0], 41);
+    EXPECT_EQ(g_dpiSet[2], 9);
+    EXPECT_EQ(g_dpiEnabled[2], 1);
+    EXPECT_EQ(g_fireTime, 120);
+}
+
+TEST_F(MainDialogTest, IsABorderlessWindow)
+{
+    Init(nullptr);
+    EXPECT_TRUE(m_dialog.isWindow());
+    EXPECT_TRUE(m_dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(m_dialog.windowIcon().isNull());
+}
+
+TEST_F(MainDialogTest, TextFontsResolveToInstalledFontsThatDrawTheirLanguage)
+{
+    Init(nullptr);
+    EXPECT_EQ(g_fontEnglish.pixelSize(), 14);
+    EXPECT_EQ(g_fontEnglish.weight(), QFont::Normal);
+    EXPECT_EQ(g_fontChinese.pixelSize(), 12);
+    EXPECT_EQ(g_fontChinese.weight(), QFont::Normal);
+
+    const QFontInfo english(g_fontEnglish);
+    EXPECT_TRUE(english.fixedPitch()) << english.family().toStdString();
+    const QFontMetrics englishMetrics(g_fontEnglish);
+    EXPECT_EQ(englishMetrics.horizontalAdvance(QStringLiteral("iiii")),
+              englishMetrics.horizontalAdvance(QStringLiteral("WWWW")));
+
+    const QFontMetrics chinese(g_fontChinese);
+    for (const char32_t character : {U'鼠', U'标', U'驱', U'动'})
+        EXPECT_TRUE(chinese.inFontUcs4(character))
+            << QFontInfo(g_fontChinese).family().toStdString() << " lacks " << uint32_t(character);
+}
+
+TEST_F(MainDialogTest, ShowAndRestoreBringsBackAHiddenOrMinimisedWindow)
+{
+    Init(nullptr);
+    m_dialog.showMinimized();
+    m_dialog.ShowAndRestore();
+    EXPECT_TRUE(m_dialog.isVisible());
+    EXPECT_FALSE(m_dialog.isMinimized());
+
+    m_dialog.hide();
+    m_dialog.ShowAndRestore();
+    EXPECT_TRUE(m_dialog.isVisible());
+}
+
+TEST_F(MainDialogTest, DestroyWindowEndsTheEventLoopEvenBeforeItRuns)
+{
+    Init(nullptr);
+    m_dialog.show();
+    m_dialog.DestroyWindow();
+    EXPECT_FALSE(m_dialog.isVisible());
+    EXPECT_TRUE(m_dialog.IsDestroyed());
+
+    bool timedOut = false;
+    QTimer::singleShot(5000, [&] {
+        timedOut = true;
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    EXPECT_FALSE(timedOut);
+
+    m_dialog.ShowAndRestore(); // a request that arrives after the end shows nothing
+    EXPECT_FALSE(m_dialog.isVisible());
+}
+
+TEST(MessageBoxHandler, NonInteractiveRunsPrintTheTextAndGoOnAtOnce)
+{
+    qputenv("TZ608_NONINTERACTIVE", "1");
+    InstallQtMessageBoxHandler(nullptr);
+    testing::internal::CaptureStderr();
+    ShowMessageBox("找不到配置文件");
+    const std::string printed = testing::internal::GetCapturedStderr();
+    qunsetenv("TZ608_NONINTERACTIVE");
+    SetMessageBoxHandler(nullptr);
+    EXPECT_NE(printed.find("找不到配置文件"), std::string::npos) << printed;
+}
+
+} // namespace
