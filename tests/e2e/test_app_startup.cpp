@@ -1,6 +1,7 @@
 // The tz608 executable as a user starts it: one instance per user, and where it keeps its files.
 #include "child_process.h"
 #include "platform/profile_file.h"
+#include "sim_process.h"
 
 #include <gtest/gtest.h>
 
@@ -71,17 +72,13 @@ protected:
             {"HOME", (m_temp.Path() / "home").string()},
             {"XDG_CONFIG_HOME", std::nullopt},
             {"TZ608_VIRTUAL_DIR", (m_temp.Path() / "virtual").string()},
+            {"TZ608_POINTER_SETTINGS_FILE", (m_temp.Path() / "pointer").string()},
         };
         // The utility ends at once without a mouse to talk to: give it the virtual one.
-        const fs::path sim = OUTPUT_DIR / "tz608-sim";
-        if (fs::exists(sim)) {
-            fs::create_directories(m_temp.Path() / "virtual");
-            m_sim = std::make_unique<ChildProcess>(
-                sim.string(),
-                std::vector<std::string>{"--dir", (m_temp.Path() / "virtual").string()}, m_env);
-            for (int i = 0; i < 200 && fs::is_empty(m_temp.Path() / "virtual"); ++i)
-                std::this_thread::sleep_for(10ms);
-        }
+        fs::create_directories(m_temp.Path() / "virtual");
+        m_mouse = std::make_unique<SimProcess>((m_temp.Path() / "virtual").string(),
+                                               (m_temp.Path() / "sim.log").string());
+        ASSERT_FALSE(m_mouse->SocketPath().empty());
     }
 
     std::unique_ptr<ChildProcess> Start(const fs::path& exe, ChildProcess::EnvChanges extra = {})
@@ -109,7 +106,7 @@ protected:
     TempFolder m_temp;
     std::error_code m_error;
     ChildProcess::EnvChanges m_env;
-    std::unique_ptr<ChildProcess> m_sim;
+    std::unique_ptr<SimProcess> m_mouse;
 };
 
 TEST_F(AppStartupTest, ASecondStartEndsAtOnceWithoutAWindowAndAKilledFirstBlocksNothing)

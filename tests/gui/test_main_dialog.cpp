@@ -3,6 +3,7 @@
 #include "app/settings_model.h"
 #include "platform/message_box.h"
 #include "platform/message_box_qt.h"
+#include "virtual_mouse.h"
 
 #include <QApplication>
 #include <QFile>
@@ -135,34 +136,37 @@ TEST_F(MainDialogTest, TextFontsResolveToInstalledFontsThatDrawTheirLanguage)
             << QFontInfo(g_fontChinese).family().toStdString() << " lacks " << uint32_t(character);
 }
 
-TEST_F(MainDialogTest, ShowAndRestoreBringsBackAHiddenOrMinimisedWindow)
+TEST(MainDialogShow, ShowAndRestoreBringsBackAHiddenOrMinimisedWindow)
 {
-    Init(nullptr);
-    m_dialog.showMinimized();
-    m_dialog.ShowAndRestore();
-    EXPECT_TRUE(m_dialog.isVisible());
-    EXPECT_FALSE(m_dialog.isMinimized());
+    const auto mouse = StartVirtualMouse();
+    ASSERT_FALSE(mouse->SocketPath().empty());
+    QTemporaryDir dir;
+    g_exeDir = dir.path().toStdString();
+    CKPL_DUruvaDlg dialog;
+    dialog.OnInitDialog();
+    ASSERT_FALSE(dialog.IsDestroyed());
+    dialog.showMinimized();
+    dialog.ShowAndRestore();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.isMinimized());
 
-    m_dialog.hide();
-    m_dialog.ShowAndRestore();
-    EXPECT_TRUE(m_dialog.isVisible());
+    dialog.hide();
+    dialog.ShowAndRestore();
+    EXPECT_TRUE(dialog.isVisible());
 }
 
-TEST_F(MainDialogTest, DestroyWindowEndsTheEventLoopEvenBeforeItRuns)
+TEST_F(MainDialogTest, WithoutAMouseStartUpEndsTheUtilityBeforeItsEventLoopRuns)
 {
     Init(nullptr);
-    m_dialog.show();
-    m_dialog.DestroyWindow();
-    EXPECT_FALSE(m_dialog.isVisible());
     EXPECT_TRUE(m_dialog.IsDestroyed());
+    EXPECT_FALSE(m_dialog.isVisible());
 
-    bool timedOut = false;
-    QTimer::singleShot(5000, [&] {
-        timedOut = true;
-        QCoreApplication::quit();
-    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &QCoreApplication::quit);
+    deadline.start(5000);
     QCoreApplication::exec();
-    EXPECT_FALSE(timedOut);
+    EXPECT_TRUE(deadline.isActive()) << "the event loop ran on";
 
     m_dialog.ShowAndRestore(); // a request that arrives after the end shows nothing
     EXPECT_FALSE(m_dialog.isVisible());

@@ -1,6 +1,7 @@
 #include "app/main_dialog.h"
 #include "app/settings_model.h"
 #include "app/single_instance.h"
+#include "virtual_mouse.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -55,10 +56,12 @@ TEST(SingleInstance, ASecondStartShowsTheFirstWindowAgainAndEndsWithoutOneOfItsO
     ASSERT_TRUE(QDir().mkpath(runtime.filePath("tz608")));
     ASSERT_EQ(first.Claim(), SingleInstance::Role::First);
 
+    const auto mouse = StartVirtualMouse();
     QTemporaryDir app;
     g_exeDir = app.path().toStdString();
     CKPL_DUruvaDlg dialog;
     dialog.OnInitDialog();
+    ASSERT_FALSE(dialog.IsDestroyed());
     QObject::connect(&first, &SingleInstance::showRequested, &dialog,
                      &CKPL_DUruvaDlg::ShowAndRestore);
 
