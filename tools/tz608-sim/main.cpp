@@ -1,14 +1,18 @@
 // tz608-sim: a virtual TZ-608 for tests and demonstrations.
 //
 //   tz608-sim [--dir DIR] [--log FILE]
+//   tz608-sim --uhid [--split] [--log FILE]
 //
 // Announces itself as a Unix socket in DIR (default: the folder the utility searches) and runs
 // until "unplug", the end of standard input, or SIGINT/SIGTERM/SIGHUP; the socket is removed in
-// every case. Every transfer is logged as "<ms since start> FEATURE <hex>" or "<ms> INPUT <hex>"
-// to FILE (default: standard error).
+// every case. With --uhid it is a HID device of the kernel instead (through /dev/uhid, as root),
+// found through hidraw like the real mouse; --split puts its vendor collections on two devices.
+// Every transfer is logged as "<ms since start> FEATURE <hex>" or "<ms> INPUT <hex>" to FILE
+// (default: standard error).
 #include "sim_commands.h"
 #include "sim_device.h"
 #include "sim_socket.h"
+#include "sim_uhid.h"
 
 #include "platform/hex_text.h"
 #include "platform/hid.h"
@@ -56,6 +60,7 @@ private:
 int Usage()
 {
     std::fprintf(stderr, "usage: tz608-sim [--dir DIR] [--log FILE]\n"
+                         "       tz608-sim --uhid [--split] [--log FILE]\n"
                          "commands on standard input: press N, release N, input HEX, state, "
                          "unplug\n");
     return 2;
@@ -67,13 +72,21 @@ int main(int argc, char** argv)
 {
     std::string dir = HidVirtualDir();
     std::string logPath;
+    bool useUhid = false;
+    bool split = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if ((arg == "--dir" || arg == "--log") && i + 1 < argc)
             (arg == "--dir" ? dir : logPath) = argv[++i];
+        else if (arg == "--uhid")
+            useUhid = true;
+        else if (arg == "--split")
+            split = true;
         else
             return Usage();
     }
+    if (split && !useUhid)
+        return Usage();
 
     FILE* logFile = stderr;
     if (!logPath.empty() && (logFile = std::fopen(logPath.c_str(), "w")) == nullptr) {
@@ -94,9 +107,16 @@ int main(int argc, char** argv)
 
     SimDevice device;
     SimSocketServer server;
+    SimUhid uhid;
     std::string error;
-    if (!server.Start(dir, {device.VendorId(), device.ProductId(), SimDevice::ReportDescriptor()},
-                      &error)) {
+    bool started =
+        useUhid
+            ? uhid.Start("tz608-sim virtual TZ-608", device.VendorId(), device.ProductId(),
+                         SimDevice::ReportDescriptor(), split, &error)
+            : server.Start(dir,
+                           {device.VendorId(), device.ProductId(), SimDevice::ReportDescriptor()},
+                           &error);
+    if (!started) {
         std::fprintf(stderr, "tz608-sim: %s\n", error.c_str());
         return 1;
     }
@@ -110,7 +130,10 @@ int main(int argc, char** argv)
     bool running = true;
     while (running) {
         std::vector<pollfd> fds = {{g_signalPipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-        server.AddPollFds(fds);
+        if (useUhid)
+            uhid.AddPollFds(fds);
+        else
+            server.AddPollFds(fds);
         if (poll(fds.data(), fds.size(), -1) < 0) {
             if (errno == EINTR)
                 continue;
@@ -118,7 +141,12 @@ int main(int argc, char** argv)
         }
         if (fds[0].revents != 0)
             break;
-        server.HandleReady(fds, 2, onFeature);
+        if (!useUhid) {
+            server.HandleReady(fds, 2, onFeature);
+        } else if (!uhid.HandleReady(fds, 2, onFeature)) {
+            std::fprintf(stderr, "tz608-sim: the uhid device failed\n");
+            break;
+        }
         if (fds[1].revents == 0)
             continue;
         char buffer[4096];
@@ -138,7 +166,10 @@ int main(int argc, char** argv)
             SimCommandOutcome outcome = RunSimCommand(device, line);
             if (!outcome.input.empty()) {
                 log.Write("INPUT", outcome.input);
-                server.SendInput(outcome.input);
+                if (useUhid)
+                    uhid.SendInput(outcome.input);
+                else
+                    server.SendInput(outcome.input);
             }
             if (!outcome.output.empty()) {
                 std::fputs(outcome.output.c_str(), stdout);
@@ -153,6 +184,7 @@ int main(int argc, char** argv)
         }
     }
     server.Stop();
+    uhid.Stop();
     if (logFile != stderr)
         std::fclose(logFile);
     return 0;
