@@ -329,6 +329,34 @@ std::string Join(const std::vector<std::string>& lines)
     return text;
 }
 
+// A user without rights on the nodes (they belong to root, mode 0600): the mouse counts as
+// present, both channels fail, and the node is named for the access message.
+void CheckWithoutAccessRights()
+{
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+        constexpr uid_t NOBODY = 65534;
+        if (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)
+            _exit(2);
+        bool present = FindMouse();
+        std::string denied = DeniedMouseNode();
+        Check("without access rights the mouse is found but its channels fail",
+              present && g_hReadChannel == HID_HANDLE_FAILED &&
+                  g_hWriteChannel == HID_HANDLE_FAILED,
+              "present " + std::to_string(present) + " read " + std::to_string(g_hReadChannel) +
+                  " write " + std::to_string(g_hWriteChannel));
+        Check("the denied node is named", denied.rfind("hidraw:/dev/hidraw", 0) == 0,
+              "DeniedMouseNode() = \"" + denied + "\"");
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        Check("the unprivileged discovery runs", false, "status " + std::to_string(status));
+}
+
 void RunLayout(bool split)
 {
     const std::string dir = "/tmp/" + g_layout;
@@ -370,6 +398,8 @@ void RunLayout(bool split)
         return;
     }
     CheckReportLengths(interfaces);
+    if (!split)
+        CheckWithoutAccessRights();
 
     Check("FindMouse finds the mouse", FindMouse());
     Check("both channels open", g_hReadChannel > 0 && g_hWriteChannel > 0,
@@ -415,11 +445,20 @@ void RunLayout(bool split)
     Check("a multimedia press makes the worker send the consumer report",
           consumer == "07 17 01 92 00 00 00 00 00", "the device got: " + consumer);
 
+    // Stopping closes the read channel, which must wake the read blocked on the hidraw node.
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        StopDeviceThreads();
+        stopped = true;
+    });
+    Check("stopping the device threads wakes the blocked read",
+          WaitFor([&] { return stopped.load(); }, 5000));
+    stopper.join(); // a read that never wakes ends in the alarm
+
     sim.Command("unplug");
     Check("the unplug is seen as a removal and ends the application",
           WaitFor([&] { return windowDestroyed.load(); }, 10000));
     Check("tz608-sim exits cleanly", sim.Stop());
-    StopDeviceThreads();
 }
 
 int RunInChild(const std::string& layout, bool split)
