@@ -55,19 +55,6 @@ bool NamesEqual(std::string_view a, std::string_view b)
     return true;
 }
 
-// The first maxChars characters of a UTF-8 text (a stray byte counts as one character).
-std::string CutToCharacters(std::string_view s, size_t maxChars)
-{
-    size_t chars = 0;
-    size_t i = 0;
-    for (; i < s.size(); ++i) {
-        bool startsCharacter = (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
-        if (startsCharacter && chars++ == maxChars)
-            break;
-    }
-    return std::string(s.substr(0, i));
-}
-
 // "[name] anything": the trimmed name between the bracket and the first ']' (or the line end).
 std::optional<std::string_view> SectionHeader(std::string_view line)
 {
@@ -152,6 +139,15 @@ char32_t NextUtf8(std::string_view s, size_t& i)
     }
     i += length;
     return c;
+}
+
+// The first maxChars characters of a UTF-8 text; a malformed byte counts as one character.
+std::string CutToCharacters(std::string_view s, size_t maxChars)
+{
+    size_t end = 0;
+    for (size_t chars = 0; end < s.size() && chars < maxChars; ++chars)
+        NextUtf8(s, end);
+    return std::string(s.substr(0, end));
 }
 
 bool BigEndian(ProfileDocument::Encoding e)
@@ -359,43 +355,41 @@ ProfileDocument ProfileDocument::Parse(std::string_view bytes)
     const bool big = BigEndian(doc.m_encoding);
     const size_t unit = utf16 ? 2 : 1;
 
+    if (utf16 && body.size() % 2 == 1) {
+        doc.m_danglingByte = body.substr(body.size() - 1);
+        body.remove_suffix(1);
+    }
+
     auto isChar = [&](size_t at, char c) {
         return utf16 ? Unit(body, at, big) == static_cast<char16_t>(c) : body[at] == c;
     };
-    size_t start = 0;
-    bool sawEnding = false;
-    for (size_t i = 0; i + unit <= body.size(); i += unit) {
-        if (!isChar(i, '\n'))
-            continue;
-        size_t end = i;
-        if (end >= start + unit && isChar(end - unit, '\r'))
-            end -= unit;
+    auto addLine = [&](std::string_view content, std::string_view ending) {
         Line line;
-        if (!sawEnding)
-            doc.m_crlf = end != i;
-        sawEnding = true;
-        line.ending = std::string(body.substr(end, i + unit - end));
-        std::string_view content = body.substr(start, end - start);
         if (utf16) {
             line.raw = std::string(content);
             line.text = DecodeUtf16(content, big);
         } else {
             line.text = std::string(content);
         }
+        line.ending = std::string(ending);
         doc.m_lines.push_back(std::move(line));
+    };
+    size_t start = 0;
+    bool sawEnding = false;
+    for (size_t i = 0; i < body.size(); i += unit) {
+        if (!isChar(i, '\n'))
+            continue;
+        size_t end = i;
+        if (end >= start + unit && isChar(end - unit, '\r'))
+            end -= unit;
+        if (!sawEnding)
+            doc.m_crlf = end != i;
+        sawEnding = true;
+        addLine(body.substr(start, end - start), body.substr(end, i + unit - end));
         start = i + unit;
     }
-    if (start < body.size()) {
-        Line line;
-        std::string_view content = body.substr(start);
-        if (utf16) {
-            line.raw = std::string(content);
-            line.text = DecodeUtf16(content.substr(0, content.size() & ~size_t(1)), big);
-        } else {
-            line.text = std::string(content);
-        }
-        doc.m_lines.push_back(std::move(line));
-    }
+    if (start < body.size())
+        addLine(body.substr(start), {});
     if (!sawEnding)
         doc.m_crlf = utf16;
     return doc;
@@ -505,7 +499,7 @@ std::string ProfileDocument::Serialize() const
             out += utf16 ? line.raw : line.text;
         out += line.ending;
     }
-    return out;
+    return out + m_danglingByte;
 }
 
 // --- The profile-string functions ----------------------------------------------------------

@@ -75,7 +75,8 @@ private:
     void InsertLine(size_t index, std::string text);
 
     Encoding m_encoding = Encoding::Utf8;
-    std::string m_bom;   // the byte order mark as read
-    bool m_crlf = false; // line-ending style for new lines
+    std::string m_bom;          // the byte order mark as read
+    bool m_crlf = false;        // line-ending style for new lines
+    std::string m_danglingByte; // the odd last byte of a UTF-16 file, kept at its end
     std::vector<Line> m_lines;
 };

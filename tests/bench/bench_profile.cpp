@@ -1,0 +1,80 @@
+// Saving and loading a profile in a config.ini of eight sections: SaveProfile is one file
+// replacement with fsync of the file and its folder (target: median <= 2 ms), LoadProfile one
+// read (target: median <= 0.5 ms). Each runs in the temporary folder, which is where the disk's
+// sync latency shows, and in /dev/shm, where only the work of this code is measured.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "app/settings_model.h"
+#include "config/profile_store.h"
+
+namespace {
+
+// A config.ini with section Init and the profiles Config1..Config7 in a fresh folder.
+class ConfigFolder {
+public:
+    explicit ConfigFolder(const std::filesystem::path& base)
+    {
+        std::string pattern = base / "tz608-bench-XXXXXX";
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        m_dir = pattern;
+        SaveCurConfig(Path(), 1);
+        SaveLanguage(Path(), 1);
+        ApplyDefaultSettings();
+        for (int n = 1; n <= PROFILE_EXCHANGE; ++n)
+            SaveProfile(Path(), n);
+    }
+    ~ConfigFolder() { std::filesystem::remove_all(m_dir); }
+    std::string Path() const { return (m_dir / "config.ini").string(); }
+
+private:
+    std::filesystem::path m_dir;
+};
+
+void BM_SaveProfile(benchmark::State& state, const std::filesystem::path& base)
+{
+    if (!std::filesystem::is_directory(base)) {
+        state.SkipWithError("no such folder");
+        return;
+    }
+    ConfigFolder folder(base);
+    const std::string path = folder.Path();
+    int32_t fireTime = 0;
+    for (auto _ : state) {
+        g_fireTime = ++fireTime % 300; // every save changes the file
+        g_dpiLevel = fireTime % 4;
+        SaveProfile(path, 3);
+    }
+}
+BENCHMARK_CAPTURE(BM_SaveProfile, tmp, std::filesystem::temp_directory_path())
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly();
+BENCHMARK_CAPTURE(BM_SaveProfile, shm, "/dev/shm")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly();
+
+void BM_LoadProfile(benchmark::State& state, const std::filesystem::path& base)
+{
+    if (!std::filesystem::is_directory(base)) {
+        state.SkipWithError("no such folder");
+        return;
+    }
+    ConfigFolder folder(base);
+    const std::string path = folder.Path();
+    for (auto _ : state)
+        LoadProfile(path, 5, false);
+}
+BENCHMARK_CAPTURE(BM_LoadProfile, tmp, std::filesystem::temp_directory_path())
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,51 @@
+// The INI reader on arbitrary bytes: UTF-8 with or without BOM, UTF-16 with either BOM, broken
+// encodings and line endings. Reading and re-writing an untouched document must give back the
+// input byte for byte, and a key just written must read back as written.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/profile_file.h"
+
+namespace {
+
+struct Name {
+    const char* section;
+    const char* key;
+};
+
+const Name NAMES[] = {
+    {"Config1", "K0"}, {"init", "CURCONFIG"}, {" Init ", "VER_SEL"}, {"中文", "键"}, {"A", "x"},
+};
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const size_t bufferSize = data[0] % 12;
+    const Name& name = NAMES[(data[0] >> 4) % std::size(NAMES)];
+    std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+    ProfileDocument doc = ProfileDocument::Parse(bytes);
+    Check(doc.Serialize() == bytes);
+    for (const Name& n : NAMES) {
+        std::string value = doc.Get(n.section, n.key, "default", bufferSize);
+        Check(value.size() <= 4 * bufferSize);
+    }
+
+    if (!doc.Set(name.section, name.key, "v1"))
+        return 0;
+    ProfileDocument reread = ProfileDocument::Parse(doc.Serialize());
+    Check(reread.FileEncoding() == doc.FileEncoding());
+    Check(reread.Get(name.section, name.key, "", 16) == "v1");
+    return 0;
+}
