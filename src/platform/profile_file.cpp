@@ -251,32 +251,40 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
-// Temporary files are ".<name>.<pid>.tmp" beside the file. One left behind by a writer that was
-// killed is removed by the next write once its process is gone.
-std::string TempPrefix(const std::string& name)
+// The folder and the file name of a path.
+std::pair<std::string, std::string> SplitPath(const std::string& path)
 {
-    return "." + name + ".";
+    std::filesystem::path p(path);
+    return {p.has_parent_path() ? p.parent_path().string() : std::string("."),
+            p.filename().string()};
 }
 
-void RemoveStaleTempFiles(const std::string& dir, const std::string& name)
+// Temporary files are ".<name>.<pid>.tmp" beside the file.
+std::string TempPath(const std::string& path, pid_t pid)
 {
+    auto [dir, name] = SplitPath(path);
+    return dir + "/." + name + "." + std::to_string(pid) + ".tmp";
+}
+
+// Removes the temporary files of writers that were killed before their rename: those whose
+// process is gone.
+void RemoveStaleTempFiles(const std::string& path)
+{
+    auto [dir, name] = SplitPath(path);
     DIR* d = opendir(dir.c_str());
     if (!d)
         return;
-    const std::string prefix = TempPrefix(name);
+    const std::string prefix = "." + name + ".";
     while (dirent* entry = readdir(d)) {
         std::string_view entryName = entry->d_name;
         if (entryName.size() <= prefix.size() + 4 || !entryName.starts_with(prefix) ||
             !entryName.ends_with(".tmp"))
             continue;
         std::string pidText(entryName.substr(prefix.size(), entryName.size() - prefix.size() - 4));
-        if (pidText.empty() || pidText.find_first_not_of("0123456789") != std::string::npos ||
-            pidText.size() > 9)
+        if (pidText.size() > 9 || pidText.find_first_not_of("0123456789") != std::string::npos)
             continue;
         pid_t pid = static_cast<pid_t>(std::atoi(pidText.c_str()));
-        if (pid == getpid() || pid <= 0)
-            continue;
-        if (kill(pid, 0) == -1 && errno == ESRCH)
+        if (pid > 0 && pid != getpid() && kill(pid, 0) == -1 && errno == ESRCH)
             unlinkat(dirfd(d), entry->d_name, 0);
     }
     closedir(d);
@@ -285,12 +293,7 @@ void RemoveStaleTempFiles(const std::string& dir, const std::string& name)
 // Replaces path with bytes: temporary file, write, fsync, rename, fsync of the folder.
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::optional<mode_t> mode)
 {
-    std::filesystem::path p(path);
-    std::string dir = p.has_parent_path() ? p.parent_path().string() : std::string(".");
-    std::string name = p.filename().string();
-    RemoveStaleTempFiles(dir, name);
-
-    std::string temp = dir + "/" + TempPrefix(name) + std::to_string(getpid()) + ".tmp";
+    const std::string temp = TempPath(path, getpid());
     unlink(temp.c_str());
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
@@ -301,7 +304,7 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::optional<
         unlink(temp.c_str());
         return false;
     }
-    int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dirFd = open(SplitPath(path).first.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         fsync(dirFd);
         close(dirFd);
@@ -521,6 +524,7 @@ bool WriteProfileStrings(const std::string& path, const std::vector<ProfileWrite
 {
     std::lock_guard lock(g_writeMutex);
     const std::string target = WriteTarget(path);
+    RemoveStaleTempFiles(target);
     bool exists = false;
     std::optional<std::string> original = ReadFileBytes(target, exists);
     if (!original)

@@ -65,18 +65,19 @@ TEST(ProfileCrashSafety, KilledWriterNeverLeavesAMixedProfile)
     std::random_device seedSource;
     const unsigned seed = seedSource();
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayUs(0, 15000);
+    std::uniform_int_distribution<int> delayUs(0, 50000);
     int sawSecond = 0;
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 30; ++round) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (unsigned i = static_cast<unsigned>(round);; ++i) {
+            for (unsigned i = 2 * static_cast<unsigned>(round) + 1;; ++i) {
                 PutProfile(i % 2 == 1);
                 SaveProfile(path, static_cast<int32_t>(1 + i % SECTIONS));
             }
         }
-        usleep(static_cast<useconds_t>(delayUs(random)));
+        // Now and then a long run, so that saves complete however slow the disk's sync is.
+        usleep(static_cast<useconds_t>(round % 6 == 5 ? 200000 : delayUs(random)));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
 

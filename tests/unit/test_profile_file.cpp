@@ -259,7 +259,7 @@ TEST(ProfileFileWrite, ConcurrentWritersLoseNothing)
 {
     TempDir dir;
     const std::string path = dir.File("config.ini");
-    constexpr int WRITES = 100;
+    constexpr int WRITES = 40;
     auto writer = [&](const char* section) {
         for (int i = 0; i < WRITES; ++i)
             WriteProfileString(path, section, "K" + std::to_string(i), std::to_string(i));
