@@ -1,0 +1,33 @@
+// Window outlines from mask images: a mask pixel belongs to the window when at least one of its
+// red, green and blue components is 100 or less, and is cut away when all three are above 100.
+// Skins draw the window dark on a light surround.
+#pragma once
+
+#include <QRegion>
+
+class QImage;
+class QWidget;
+
+// The lightest component value that still belongs to the window.
+constexpr int MASK_DARK_LIMIT = 100;
+
+// Size of the main window when its mask cannot be read: the window is then this rectangle.
+constexpr int FALLBACK_WINDOW_WIDTH = 800;
+constexpr int FALLBACK_WINDOW_HEIGHT = 600;
+
+// The part of the main window that a pointer move repaints on the advanced page: the outline
+// without the rectangles of the macro-name box, the event list and the macro list, so that the
+// page picture is never painted over those child controls.
+extern QRegion g_repaintRegion;
+
+// The pixels of the first width x height pixels of the mask that belong to the window, as a
+// region in window coordinates. Parts of that area outside the image are cut away.
+QRegion RegionFromMask(const QImage& mask, int width, int height);
+
+// Gives the window that outline and repaints it.
+void ApplyWindowShape(QWidget* window, const QRegion& region);
+
+// Sizes and shapes the main window from "/main_mask.jpg": sets g_windowWidth and g_windowHeight,
+// builds the outline and g_repaintRegion (the control rectangles must be loaded) and applies the
+// outline. Without a readable mask the window is a plain rectangle of the fallback size.
+void ShapeMainWindow(QWidget* window);

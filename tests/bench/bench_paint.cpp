@@ -1,0 +1,99 @@
+// Painting speed on the shipped skin: a repaint after the pointer moved onto another item
+// (compose the page and copy it to the window), per page, with and without keeping decoded
+// images; and building the main window's outline from its mask.
+//
+// Targets: hover repaint median <= 4 ms per page; outline from the main mask median <= 5 ms.
+#include "app/gui_state.h"
+#include "app/settings_model.h"
+#include "ui/interaction/pointer_state.h"
+#include "ui/interaction/skin_layout.h"
+#include "ui/render/page_painter.h"
+#include "ui/render/skin_image.h"
+#include "ui/render/window_shape.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+class BenchWindow : public QWidget {
+public:
+    SkinLayouts m_layouts;
+
+protected:
+    void paintEvent(QPaintEvent*) override { OnPaint(this, m_layouts); }
+};
+
+BenchWindow* g_window = nullptr;
+
+// Two items of each page the pointer moves between: a header tab and a control of the page.
+void HoverRepaint(benchmark::State& state)
+{
+    const int page = static_cast<int>(state.range(0));
+    SetSkinImageCacheEnabled(state.range(1) != 0);
+    g_currentPage = page;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        g_hoverMain = flip ? 10 : NO_ITEM;
+        g_hoverAdvanced = flip ? NO_ITEM : 8;
+        g_hoverColour = flip ? NO_ITEM : 1;
+        if (page == PAGE_MAIN)
+            g_hoverMain = flip ? 26 : 60;
+        g_window->repaint();
+    }
+    SetSkinImageCacheEnabled(true);
+}
+BENCHMARK(HoverRepaint)
+    ->ArgNames({"page", "cache"})
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->DisplayAggregatesOnly(true);
+
+void MainMaskOutline(benchmark::State& state)
+{
+    const QImage mask = LoadSkinImage("/main_mask.jpg");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RegionFromMask(mask, mask.width(), mask.height()));
+}
+BENCHMARK(MainMaskOutline)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->DisplayAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    g_skinDir = std::string(TZ608_OUTPUT_DIR) + "/skins";
+    g_englishUi = 1;
+    g_curConfig = 1;
+    g_fontEnglish = QFont(QStringLiteral("DejaVu Sans Mono"));
+    g_fontEnglish.setPixelSize(14);
+    g_fontChinese = g_fontEnglish;
+    ApplyDefaultSettings();
+
+    auto window = std::make_unique<BenchWindow>();
+    if (!LoadMainLayout(window->m_layouts) || !LoadColourLayout(window->m_layouts) ||
+        !LoadAdvancedLayout(window->m_layouts) || LoadSkinImage("/main_mask.jpg").isNull()) {
+        std::fprintf(stderr, "bench_paint: no shipped skin in %s\n", g_skinDir.c_str());
+        return 1;
+    }
+    OnEraseBkgnd(window.get());
+    ShapeMainWindow(window.get());
+    window->show();
+    g_window = window.get();
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,82 @@
+// Skin images: decoding, missing files, and a file replaced on disk showing at the next paint.
+#include "paint_fixture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <unistd.h>
+
+namespace {
+
+TEST(LoadSkinImage, MissingOrUndecodableFileGivesNoImage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string saved = g_skinDir;
+    g_skinDir = dir.path().toStdString();
+    EXPECT_TRUE(LoadSkinImage("/main_normal.jpg").isNull());
+    EXPECT_EQ(ImageSize(QImage()), QSize(0, 0));
+
+    QFile junk(dir.path() + "/main_normal.jpg");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("\xff\xd8\xff not really a JPEG");
+    junk.close();
+    EXPECT_TRUE(LoadSkinImage("/main_normal.jpg").isNull());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.jpg"));
+    EXPECT_TRUE(LoadSkinImage("/folder.jpg").isNull());
+
+    WriteSolidJpeg(dir.path() + "/main_normal.jpg", GREY_COLOUR, 33, 21);
+    const QImage image = LoadSkinImage("/main_normal.jpg");
+    EXPECT_EQ(ImageSize(image), QSize(33, 21));
+    EXPECT_TRUE(Near(image.pixelColor(5, 5), GREY_COLOUR));
+    g_skinDir = saved;
+}
+
+class ReplacedSkinFile : public PaintTest, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        PaintTest::SetUp();
+        SetSkinImageCacheEnabled(GetParam());
+    }
+    void TearDown() override
+    {
+        SetSkinImageCacheEnabled(true);
+        PaintTest::TearDown();
+    }
+};
+
+TEST_P(ReplacedSkinFile, ShowsAtTheNextRepaint)
+{
+    g_hoverMain = 28;
+    const LayoutItem& highlight = Layouts().m_mainItems[118];
+    EXPECT_TRUE(Near(Centre(Grab(), highlight), OVER_COLOUR));
+
+    // Replaced by renaming a new file over it, as an installer or a skin tool does.
+    WriteSolidJpeg(SkinFile("/new_over.jpg"), BLUE_COLOUR);
+    ASSERT_EQ(::rename(SkinFile("/new_over.jpg").toLocal8Bit().constData(),
+                       SkinFile("/main_over.jpg").toLocal8Bit().constData()),
+              0);
+    EXPECT_TRUE(Near(Centre(Grab(), highlight), BLUE_COLOUR));
+
+    // Rewritten in place, keeping its inode.
+    QImage image(SKIN_WIDTH, SKIN_HEIGHT, QImage::Format_RGB32);
+    image.fill(RED_COLOUR);
+    QFile file(SkinFile("/main_over.jpg"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_TRUE(image.save(&file, "JPG", 90));
+    file.close();
+    EXPECT_TRUE(Near(Centre(Grab(), highlight), RED_COLOUR));
+
+    // Removed: the highlight has nothing to copy.
+    ASSERT_TRUE(QFile::remove(SkinFile("/main_over.jpg")));
+    EXPECT_TRUE(Near(Centre(Grab(), highlight), NORMAL_COLOUR));
+
+    // And back again.
+    WriteSolidJpeg(SkinFile("/main_over.jpg"), OVER_COLOUR);
+    EXPECT_TRUE(Near(Centre(Grab(), highlight), OVER_COLOUR));
+}
+
+INSTANTIATE_TEST_SUITE_P(CacheOnAndOff, ReplacedSkinFile, testing::Bool());
+
+} // namespace
