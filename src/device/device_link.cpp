@@ -29,13 +29,21 @@ void WatchDeviceChanges()
     });
 }
 
+// "hidraw:/dev/hidraw3#col02" names the node /dev/hidraw3: what a user finds in /dev.
+std::string NodeOf(const std::string& interfacePath)
+{
+    const size_t start = interfacePath.find(':') + 1;
+    const size_t end = interfacePath.rfind('#');
+    return interfacePath.substr(start, end == std::string::npos ? end : end - start);
+}
+
 HidHandle OpenChannel(const std::string& path, HidAccess access)
 {
     int openError = 0;
     const HidHandle handle = HidOpen(path, access, &openError);
     if (handle == HID_HANDLE_FAILED && HidIsPermissionError(openError)) {
         std::lock_guard lock(g_deviceLinkMutex);
-        g_deniedNode = path;
+        g_deniedNode = NodeOf(path);
     }
     return handle;
 }
@@ -152,14 +160,17 @@ std::string DeniedMouseNode()
 
 std::string PermissionMessage(const std::string& node, bool english)
 {
-    constexpr const char* RULE = "packaging/60-tz608.rules";
-    constexpr const char* GRANT = "sudo cp packaging/60-tz608.rules /etc/udev/rules.d/ && "
-                                  "sudo udevadm control --reload";
+    // The rule ships as 60-tz608.rules (installed in /usr/lib/udev/rules.d, or written by the
+    // build into its packaging folder).
+    constexpr const char* STEPS =
+        "sudo cp 60-tz608.rules /etc/udev/rules.d/ && sudo udevadm control --reload && "
+        "sudo udevadm trigger";
     if (english)
-        return std::string("The TZ-608 USB Mouse was found at ") + node +
-               ", but this user may not open it.\nInstall the udev rule " + RULE +
-               " to grant access:\n" + GRANT + "\nthen unplug the mouse and plug it in again.";
-    return std::string("已找到【TZ-608】USB鼠标（") + node +
-           "），但当前用户无权打开它。\n请安装 udev 规则 " + RULE + " 以授予访问权限：\n" + GRANT +
-           "\n然后拔下鼠标并重新插入。";
+        return "The 【TZ-608】USB Mouse was found (" + node +
+               "), but this user may not open it.\nInstall the udev rule 60-tz608.rules to "
+               "grant access:\n" +
+               STEPS + "\nor plug the mouse in again after copying the rule.";
+    return "已找到【TZ-608】USB鼠标（" + node +
+           "），但当前用户无权打开它。\n请安装 udev 规则 60-tz608.rules 以授予访问权限：\n" +
+           STEPS + "\n复制规则后也可以重新插拔鼠标。";
 }

@@ -118,12 +118,13 @@ TEST_F(DeviceThreads, AMacroButtonPlaysItsEventsWithTheRecordedDelays)
     EXPECT_EQ(reports, expected);
     EXPECT_EQ(m_mouse->Features().size(), 5u) << "one pass";
 
-    // Each event waits its delay, at least 15 ms; the release takes two 10 ms steps.
+    // Each event waits its delay, at least 15 ms, counted from the pass's start so that a late
+    // send does not push the later ones back; the release takes two 10 ms steps. (A margin for
+    // the time the first report spent on its way.)
     const auto times = m_mouse->FeatureTimes();
-    const double minimum[] = {15, 30, 15, 10};
-    for (size_t i = 0; i + 1 < times.size() && i < 4; ++i)
-        EXPECT_GE(Milliseconds(times[i + 1] - times[i]), minimum[i] - 1.0) << "after report " << i;
-    EXPECT_GE(Milliseconds(times[2] - times[0]), 45.0 - 1.0);
+    const double start[] = {0, 15, 45, 70, 80};
+    for (size_t i = 1; i < times.size() && i < 5; ++i)
+        EXPECT_GE(Milliseconds(times[i] - times[0]), start[i] - 5.0) << "report " << i;
     EXPECT_EQ(g_deviceEventPending, 0);
 }
 
