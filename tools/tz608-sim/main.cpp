@@ -164,12 +164,18 @@ int main(int argc, char** argv)
             std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
             SimCommandOutcome outcome = RunSimCommand(device, line);
-            if (!outcome.input.empty()) {
-                log.Write("INPUT", outcome.input);
-                if (useUhid)
-                    uhid.SendInput(outcome.input);
+            if (!outcome.input.empty() && useUhid) {
+                // The kernel would present any other report to the desktop as real input.
+                if (uhid.SendInput(outcome.input))
+                    log.Write("INPUT", outcome.input);
                 else
-                    server.SendInput(outcome.input);
+                    std::fprintf(stderr,
+                                 "tz608-sim: not sent: only the vendor input report %02X "
+                                 "goes to the kernel\n",
+                                 SIM_INPUT_REPORT_ID);
+            } else if (!outcome.input.empty()) {
+                log.Write("INPUT", outcome.input);
+                server.SendInput(outcome.input);
             }
             if (!outcome.output.empty()) {
                 std::fputs(outcome.output.c_str(), stdout);
