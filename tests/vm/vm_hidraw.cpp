@@ -18,9 +18,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <poll.h>
 #include <set>
 #include <signal.h>
 #include <sstream>
@@ -285,12 +289,17 @@ void CheckReportLengths(const std::map<std::string, HidCaps>& interfaces)
 }
 
 // Reads one report on a second read handle of the read collection, as the kernel delivers it.
+// Also checks that the virtual mouse keeps a standard mouse report away from the kernel, which
+// would present it to the desktop: a raw reader of the node sees the vendor report first.
 void CheckInputDelivery(Sim& sim, const std::string& readPath, const HidCaps& readCaps)
 {
+    std::string node = NodeOf(readPath).substr(std::strlen("hidraw:"));
+    int raw = open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     HidHandle reader = HidOpen(readPath, HidAccess::Read);
     std::vector<uint8_t> report(64, 0xEE);
     std::atomic<int> got{-2};
     std::thread thread([&] { got = HidRead(reader, report.data(), report.size()); });
+    sim.Command("input 01 01 00 00 00 00 00"); // left button down
     // A report event code 240 is no button event: the device threads would ignore it.
     sim.Command("input 06 F0 01 02 03 04 05 06 07");
     bool arrived = WaitFor([&] { return got != -2; }, 5000);
@@ -305,6 +314,15 @@ void CheckInputDelivery(Sim& sim, const std::string& readPath, const HidCaps& re
     Check("the read length is the read collection's input length",
           got == readCaps.inputReportByteLength,
           std::to_string(got.load()) + " vs " + std::to_string(readCaps.inputReportByteLength));
+
+    uint8_t first[64] = {};
+    pollfd ready{raw, POLLIN, 0};
+    ssize_t n = raw >= 0 && poll(&ready, 1, 2000) > 0 ? read(raw, first, sizeof first) : -1;
+    Check("a standard mouse report never reaches the kernel", n > 0 && first[0] == 0x06,
+          n > 0 ? "the node delivered " + FormatHex(first, static_cast<size_t>(n))
+                : "nothing to read on " + node);
+    if (raw >= 0)
+        close(raw);
 }
 
 // What the mouse must receive from SendAllSettings with the reset profile, one button set to
@@ -377,6 +395,14 @@ void RunLayout(bool split)
     callbacks.destroyWindow = [&] { windowDestroyed = true; };
     SetDeviceWindowCallbacks(callbacks);
 
+    std::mutex arrivalsMutex;
+    std::set<std::string> arrivals;
+    auto monitor = std::make_unique<HidMonitor>([&](HidChange change, const std::string& path) {
+        std::lock_guard lock(arrivalsMutex);
+        if (change == HidChange::Arrival)
+            arrivals.insert(path);
+    });
+
     Sim sim;
     const size_t expectedNodes = split ? 2 : 1;
     Check("tz608-sim starts", sim.Start(split, dir + "/sim.log"));
@@ -397,6 +423,15 @@ void RunLayout(bool split)
         sim.Stop();
         return;
     }
+    Check("the monitor announces every collection's arrival", WaitFor([&] {
+              std::lock_guard lock(arrivalsMutex);
+              for (const auto& [path, caps] : interfaces)
+                  if (arrivals.count(path) == 0)
+                      return false;
+              return true;
+          }));
+    monitor.reset(); // no threads of ours before the fork below
+
     CheckReportLengths(interfaces);
     if (!split)
         CheckWithoutAccessRights();
