@@ -23,6 +23,11 @@ struct Setup {
         g_englishUi = 1;
         SetMessageBoxHandler([](const std::string&) {});
     }
+    ~Setup()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(g_skinDir, error);
+    }
 };
 
 void WriteLayout(LayoutKind kind, const uint8_t* data, size_t size)
