@@ -6,6 +6,7 @@
 #include "device/device_startup.h"
 #include "device/device_threads.h"
 #include "device/device_window.h"
+#include "macro/macro_file.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -60,11 +61,19 @@ bool CKPL_DUruvaDlg::OnInitDialog()
     SetTitle();
     SetSkinDir();
     CreateTextFonts();
+    LoadMacros();
     if (!ConnectMouseAtStartup())
         return true; // the message was shown and ExitDriver has ended the utility
     SendSettingsAtStartup();
     m_initialised = true;
     return true;
+}
+
+void CKPL_DUruvaDlg::LoadMacros()
+{
+    g_macroFilePath = UserMacroFilePath(g_englishUi == 1);
+    ReadMacroFile(g_macroFilePath, g_macros, g_macroCount);
+    ReadMacroFile(PresetMacroFilePath(), g_constMacros, g_constMacroCount);
 }
 
 void CKPL_DUruvaDlg::InstallDeviceCallbacks()

@@ -30,6 +30,7 @@ protected:
 private:
     void ClearDeviceHandOver();
     void InstallDeviceCallbacks();
+    void LoadMacros();
     void SetAppIcon();
     void SetConfigPath();
     void SetTitle();

@@ -1,0 +1,255 @@
+// The utility against the virtual mouse, both as real processes: what start-up sends, how the
+// utility follows the mouse's buttons, and how it ends.
+#include "sim_process.h"
+#include "utility_process.h"
+
+#include "macro/macro_file.h"
+#include "macro/macro_model.h"
+#include "platform/profile_file.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Profile 2 of the prepared config.ini and the bytes it must become on the mouse.
+constexpr const char* PREPARED_CONFIG =
+    "[Init]\r\nCurConfig=2\r\nVER_SEL=1\r\n"
+    "[Config1]\r\nK0=1\r\nDPI_LEVEL=0\r\n"
+    "[Config2]\r\nK0=1\r\nK1=2\r\nK2=3\r\nK3=14\r\nK4=41\r\nK5=6\r\nK6=28\r\n"
+    "DPI_LEVEL=1\r\nWHEEL_STATUS=1\r\nMACRO_MODE2=0\r\n"
+    "DPI_SET0=0\r\nDPI_SET1=5\r\nDPI_SET2=9\r\nDPI_SET3=11\r\n"
+    "DPI_SET_EN0=1\r\nDPI_SET_EN1=1\r\nDPI_SET_EN2=0\r\nDPI_SET_EN3=1\r\n"
+    "LED_STATUS=1\r\nDPI_SPEED=7\r\nWHEEL_SPEED=4\r\nUSB_SPEED=2\r\nFIRE_TIME=100\r\n";
+
+const std::vector<std::string> EXPECTED_SETTINGS = {
+    "07 10 01 01 00 00 00 00 00", "07 10 02 02 00 00 00 00 00", "07 10 03 03 00 00 00 00 00",
+    "07 10 05 0A 00 00 00 00 00", "07 10 04 00 00 00 00 00 00", "07 10 06 06 00 00 00 00 00",
+    "07 10 09 00 00 00 00 00 00", "07 11 01 00 00 00 00 00 00", "07 09 41 18 0B 00 00 00 00",
+    "07 09 41 69 0B 00 00 00 00", "07 09 41 DA 0B 00 00 00 00", "07 09 41 FB 0B 00 00 00 00",
+    "07 13 7F 13 0B 00 00 00 00", "07 12 00 0C 00 00 00 00 00",
+};
+
+struct Transfer {
+    double ms;
+    std::string kind;
+    std::string hex;
+};
+
+std::vector<Transfer> ReadLog(const std::string& path)
+{
+    std::vector<Transfer> transfers;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        Transfer t;
+        if (!(fields >> t.ms >> t.kind))
+            continue;
+        std::getline(fields >> std::ws, t.hex);
+        transfers.push_back(t);
+    }
+    return transfers;
+}
+
+std::vector<std::string> Features(const std::vector<Transfer>& transfers)
+{
+    std::vector<std::string> hex;
+    for (const Transfer& t : transfers)
+        if (t.kind == "FEATURE")
+            hex.push_back(t.hex);
+    return hex;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+class UtilityWithMouse : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/tz608-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_root = pattern;
+        std::filesystem::create_directories(m_root / "virtual");
+        m_appDir = UtilityProcess::PreparePortableFolder(m_root);
+        m_config = m_appDir + "/config.ini";
+        std::ofstream(m_config, std::ios::binary | std::ios::trunc) << PREPARED_CONFIG;
+        std::ofstream(Pointer(), std::ios::trunc) << "speed=3\nwheel=1\n";
+    }
+    void TearDown() override
+    {
+        m_utility.reset();
+        m_sim.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+
+    std::string Pointer() const { return (m_root / "pointer.txt").string(); }
+    std::string Log() const { return (m_root / "sim.log").string(); }
+
+    void StartSim()
+    {
+        m_sim = std::make_unique<SimProcess>((m_root / "virtual").string(), Log());
+        ASSERT_FALSE(m_sim->SocketPath().empty());
+    }
+
+    // Starts the utility and waits until the mouse has all its settings.
+    void StartUtility()
+    {
+        m_utility = std::make_unique<UtilityProcess>(m_root, m_appDir);
+        ASSERT_TRUE(WaitUntil([&] {
+            return Features(ReadLog(Log())).size() >= EXPECTED_SETTINGS.size();
+        })) << m_utility->Stderr();
+    }
+
+    // Writes user macro 0 (played by logical button 4, device button 4) into the English user
+    // macro file of the portable folder.
+    void WriteUserMacro(const std::vector<MacroEvent>& events, const std::vector<uint16_t>& delays)
+    {
+        {
+            std::lock_guard lock(g_macroMutex);
+            MacroRecord& record = g_macros[0];
+            record = {};
+            SetMacroName(record, u"e2e");
+            record.eventCount = static_cast<uint8_t>(events.size());
+            for (size_t i = 0; i < events.size(); ++i) {
+                record.events[i] = events[i];
+                record.delays[i] = delays[i];
+            }
+        }
+        g_macroCount = 1;
+        ASSERT_TRUE(WriteMacroFile(m_appDir + "/Macro_EN.dat"));
+    }
+
+    // Feature reports after the start-up settings, with their times in the sim's log.
+    std::vector<Transfer> MacroReports()
+    {
+        std::vector<Transfer> reports;
+        size_t features = 0;
+        for (const Transfer& t : ReadLog(Log()))
+            if (t.kind == "FEATURE" && ++features > EXPECTED_SETTINGS.size())
+                reports.push_back(t);
+        return reports;
+    }
+
+    std::string ProfileValue(const char* section, const char* key)
+    {
+        return GetProfileString(m_config, section, key, "", 16);
+    }
+
+    std::filesystem::path m_root;
+    std::string m_appDir;
+    std::string m_config;
+    std::unique_ptr<SimProcess> m_sim;
+    std::unique_ptr<UtilityProcess> m_utility;
+};
+
+} // namespace
+
+TEST_F(UtilityWithMouse, StartUpSendsTheCurrentProfileAndUnplugEndsTheUtility)
+{
+    StartSim();
+    StartUtility();
+    EXPECT_EQ(Features(ReadLog(Log())), EXPECTED_SETTINGS);
+    EXPECT_EQ(ReadFile(Pointer()), "speed=14\nwheel=5\n");
+    EXPECT_EQ(ProfileValue("Config6", "DPI_SET1"), "5") << "the applied profile is saved";
+
+    const std::string configBefore = ReadFile(m_config);
+    m_sim->Send("unplug");
+    EXPECT_EQ(m_utility->Wait(), 0) << m_utility->Stderr();
+    EXPECT_EQ(ReadFile(Pointer()), "speed=10\nwheel=5\n");
+    EXPECT_EQ(ReadFile(m_config), configBefore) << "config.ini stays whole";
+    EXPECT_EQ(Features(ReadLog(Log())), EXPECTED_SETTINGS) << "nothing reaches a gone mouse";
+}
+
+TEST_F(UtilityWithMouse, TheDpiButtonChangesTheLevelOfTheCurrentProfile)
+{
+    StartSim();
+    StartUtility();
+    const std::string before = ReadFile(m_config);
+    m_sim->Send("press 6"); // the mouse goes from level 1 to 3 (level 2 is off)
+    m_sim->Send("release 6");
+    ASSERT_TRUE(WaitUntil([&] { return ProfileValue("Config2", "DPI_LEVEL") == "3"; }))
+        << ReadFile(m_config);
+    EXPECT_EQ(ProfileValue("Config6", "DPI_LEVEL"), "1");
+
+    std::string expected = before;
+    const std::string key = "[Config2]\r\nK0=1\r\nK1=2\r\nK2=3\r\nK3=14\r\nK4=41\r\nK5=6\r\nK6=28"
+                            "\r\nDPI_LEVEL=1";
+    expected.replace(expected.find(key) + key.size() - 1, 1, "3");
+    EXPECT_EQ(ReadFile(m_config), expected) << "only DPI_LEVEL of the current profile changes";
+    m_sim->Send("unplug");
+    EXPECT_EQ(m_utility->Wait(), 0);
+}
+
+TEST_F(UtilityWithMouse, WithoutTheMouseThePlugInMessageShowsAndTheUtilityEnds)
+{
+    m_utility = std::make_unique<UtilityProcess>(m_root, m_appDir);
+    EXPECT_EQ(m_utility->Wait(), 0);
+    EXPECT_NE(m_utility->Stderr().find("Please plug-in【TZ-608】USB Mouse"), std::string::npos)
+        << m_utility->Stderr();
+    EXPECT_EQ(ReadFile(Pointer()), "speed=10\nwheel=1\n");
+    EXPECT_EQ(ReadFile(m_config), PREPARED_CONFIG) << "nothing is saved";
+}
+
+TEST_F(UtilityWithMouse, AMacroButtonPlaysItsEventsWithTheRecordedDelays)
+{
+    WriteUserMacro({{0x04, 1}, {0x04, 2}, {0xF0, 1}, {0xF0, 2}}, {20, 40, 0, 25});
+    StartSim();
+    StartUtility();
+    m_sim->Send("press 4");
+    m_sim->Send("release 4");
+    ASSERT_TRUE(WaitUntil([&] { return MacroReports().size() >= 6; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto reports = MacroReports();
+
+    std::vector<std::string> hex;
+    for (const Transfer& t : reports)
+        hex.push_back(t.hex);
+    EXPECT_EQ(hex, (std::vector<std::string>{
+                       "07 15 04 00 00 00 00 00 00", "07 15 00 00 00 00 00 00 00",
+                       "07 16 00 FE 00 00 00 00 00", "07 16 00 FF 00 00 00 00 00",
+                       "07 16 00 FF 00 00 00 00 00", "07 15 00 00 00 00 00 00 00"}));
+    // Delays 20, 40, 0 (at least 15) and 25, then the two 10 ms steps of the release, each
+    // counted from the first event (less a margin for that report's own way to the mouse).
+    const double start[] = {0, 20, 60, 75, 110, 120};
+    for (size_t i = 1; i < reports.size() && i < 6; ++i)
+        EXPECT_GE(reports[i].ms - reports[0].ms, start[i] - 5.0) << "report " << i;
+    m_sim->Send("unplug");
+    EXPECT_EQ(m_utility->Wait(), 0);
+}
+
+TEST_F(UtilityWithMouse, InHoldModeReleasingTheButtonStopsAfterThePassUnderWay)
+{
+    std::string config = PREPARED_CONFIG;
+    config.replace(config.find("MACRO_MODE2=0"), 13, "MACRO_MODE2=1");
+    std::ofstream(m_config, std::ios::binary | std::ios::trunc) << config;
+    WriteUserMacro({{0x05, 1}, {0x05, 2}}, {30, 30});
+    StartSim();
+    StartUtility();
+    m_sim->Send("press 4");
+    ASSERT_TRUE(WaitUntil([&] { return MacroReports().size() >= 6; })); // in the second pass
+    m_sim->Send("release 4");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const size_t played = MacroReports().size();
+    EXPECT_EQ(played % 4, 0u) << "a pass once begun finishes";
+    EXPECT_GE(played, 8u);
+    EXPECT_LE(played, 12u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(MacroReports().size(), played) << "no pass after the release";
+    m_sim->Send("unplug");
+    EXPECT_EQ(m_utility->Wait(), 0);
+}

@@ -1,0 +1,98 @@
+// The utility, tz608, as a separate process for end-to-end tests: a portable copy in a
+// temporary folder (the executable with config.ini, the macro files and the skins beside it),
+// on the offscreen platform, with message boxes on standard error, its virtual mice and its
+// pointer settings in the test's folder, and a runtime folder of its own so that tests running
+// side by side are not one another's "first instance".
+#pragma once
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+class UtilityProcess {
+public:
+    // Copies the build's output into root/app; the caller may then replace its config.ini.
+    static std::string PreparePortableFolder(const std::filesystem::path& root)
+    {
+        namespace fs = std::filesystem;
+        const fs::path app = root / "app";
+        fs::create_directories(app);
+        const fs::path bin = TZ608_OUTPUT_DIR;
+        for (const char* name :
+             {"tz608", "config.ini", "Macro_EN.dat", "Macro_CN.dat", "constMacro.dat"})
+            if (fs::exists(bin / name))
+                fs::copy_file(bin / name, app / name, fs::copy_options::overwrite_existing);
+        if (fs::exists(bin / "skins"))
+            fs::create_directory_symlink(bin / "skins", app / "skins");
+        return app.string();
+    }
+
+    UtilityProcess(const std::filesystem::path& root, const std::string& appDir)
+        : m_stderrPath((root / "utility.stderr").string())
+    {
+        const std::string runtime = (root / "runtime").string();
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        const std::string virtualDir = (root / "virtual").string();
+        const std::string pointer = (root / "pointer.txt").string();
+        const std::string program = appDir + "/tz608";
+        m_pid = fork();
+        if (m_pid == 0) {
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            setenv("TZ608_NONINTERACTIVE", "1", 1);
+            setenv("TZ608_VIRTUAL_DIR", virtualDir.c_str(), 1);
+            setenv("TZ608_POINTER_SETTINGS_FILE", pointer.c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            if (FILE* err = std::freopen(m_stderrPath.c_str(), "w", stderr))
+                (void)err;
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+
+    ~UtilityProcess()
+    {
+        if (m_pid > 0 && !m_reaped) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    UtilityProcess(const UtilityProcess&) = delete;
+    UtilityProcess& operator=(const UtilityProcess&) = delete;
+
+    // Waits up to ten seconds for the process to end; its exit status, or -1 while it runs.
+    int Wait()
+    {
+        for (int i = 0; i < 1000 && !m_reaped; ++i) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_reaped = true;
+                m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return m_reaped ? m_status : -1;
+    }
+
+    std::string Stderr() const
+    {
+        std::ifstream in(m_stderrPath, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+
+private:
+    std::string m_stderrPath;
+    pid_t m_pid = -1;
+    bool m_reaped = false;
+    int m_status = -1;
+};
