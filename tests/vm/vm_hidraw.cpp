@@ -349,7 +349,7 @@ std::string Join(const std::vector<std::string>& lines)
 
 // A user without rights on the nodes (they belong to root, mode 0600): the mouse counts as
 // present, both channels fail, and the node is named for the access message.
-void CheckWithoutAccessRights()
+void CheckWithoutAccessRights(const std::string& node)
 {
     std::fflush(stdout);
     pid_t pid = fork();
@@ -364,7 +364,7 @@ void CheckWithoutAccessRights()
                   g_hWriteChannel == HID_HANDLE_FAILED,
               "present " + std::to_string(present) + " read " + std::to_string(g_hReadChannel) +
                   " write " + std::to_string(g_hWriteChannel));
-        Check("the denied node is named", denied.rfind("hidraw:/dev/hidraw", 0) == 0,
+        Check("the denied node is named as the system names it", denied == node,
               "DeniedMouseNode() = \"" + denied + "\"");
         std::fflush(stdout);
         std::_Exit(0);
@@ -434,7 +434,7 @@ void RunLayout(bool split)
 
     CheckReportLengths(interfaces);
     if (!split)
-        CheckWithoutAccessRights();
+        CheckWithoutAccessRights(NodeOf(interfaces.begin()->first).substr(std::strlen("hidraw:")));
 
     Check("FindMouse finds the mouse", FindMouse());
     Check("both channels open", g_hReadChannel > 0 && g_hWriteChannel > 0,
