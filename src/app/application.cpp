@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -90,7 +91,10 @@ int CKPL_DUruvaApp::InitInstance()
         new ExitAfterShow(&dialog, m_started);
 
     dialog.OnInitDialog();
-    if (!dialog.IsDestroyed())
+    if (!dialog.IsDestroyed()) {
+        if (const QScreen* screen = dialog.screen())
+            dialog.move(screen->availableGeometry().center() - dialog.rect().center());
         dialog.show();
+    }
     return exec();
 }

@@ -1,6 +1,7 @@
 // The tz608 executable as a user starts it: one instance per user, and where it keeps its files.
 #include "child_process.h"
 #include "platform/profile_file.h"
+#include "portable_folder.h"
 #include "sim_process.h"
 
 #include <gtest/gtest.h>
@@ -14,50 +15,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-const fs::path OUTPUT_DIR = TZ608_OUTPUT_DIR;
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "tz608-e2e-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-// The shipped data of the build (config.ini, macro files, skins) put into folder: files copied,
-// folders linked.
-void PutShippedData(const fs::path& folder)
-{
-    fs::create_directories(folder);
-    for (const fs::directory_entry& entry : fs::directory_iterator(OUTPUT_DIR)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_directory())
-            fs::create_directory_symlink(entry.path(), folder / name);
-        else if (name == "config.ini" || entry.path().extension() == ".dat")
-            fs::copy_file(entry.path(), folder / name);
-    }
-    fs::create_directory(folder / "skins"); // when the build has none yet
-}
-
-// A copy of the executable, so that its own folder is the one the test chose.
-fs::path PutExecutable(const fs::path& folder)
-{
-    fs::create_directories(folder);
-    fs::copy_file(OUTPUT_DIR / "tz608", folder / "tz608");
-    return folder / "tz608";
-}
 
 class AppStartupTest : public testing::Test {
 protected:
