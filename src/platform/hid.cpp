@@ -207,6 +207,12 @@ bool HidSamePath(const std::string& a, const std::string& b)
            });
 }
 
+std::string HidInterfaceLocation(const std::string& path)
+{
+    auto parsed = ParseInterfacePath(path);
+    return parsed ? parsed->location : std::string();
+}
+
 std::string HidVirtualDir()
 {
     if (const char* dir = std::getenv("TZ608_VIRTUAL_DIR"); dir != nullptr && *dir != '\0')

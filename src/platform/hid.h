@@ -78,6 +78,10 @@ int HidRead(HidHandle handle, uint8_t* buffer, size_t length);
 // as the interface names of device notifications do).
 bool HidSamePath(const std::string& a, const std::string& b);
 
+// The device file or socket an interface path names ("/dev/hidraw3" for
+// "hidraw:/dev/hidraw3#col02"), for messages to the user; empty for a path that is none.
+std::string HidInterfaceLocation(const std::string& path);
+
 // The folder in which virtual mice announce themselves: $TZ608_VIRTUAL_DIR, else
 // $XDG_RUNTIME_DIR/tz608-virtual, else /tmp/tz608-virtual-<uid>.
 std::string HidVirtualDir();

@@ -313,3 +313,20 @@ TEST(HidPath, ComparesWithoutRegardToCase)
     EXPECT_FALSE(HidSamePath("hidraw:/dev/hidraw3#col02", "hidraw:/dev/hidraw3#col03"));
     EXPECT_FALSE(HidSamePath("hidraw:/dev/hidraw3#col02", "hidraw:/dev/hidraw3#col0"));
 }
+
+TEST(HidPath, LocationIsTheNodeOrSocketOfAWellFormedPath)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"hidraw:/dev/hidraw3#col02", "/dev/hidraw3"},
+        {"virtual:/run/user/1000/a#col1/tz608-sim-7.sock#col04",
+         "/run/user/1000/a#col1/tz608-sim-7.sock"},
+        {"hidraw:/dev/hidraw3", ""},
+        {"hidraw:/dev/hidraw3#col", ""},
+        {"hidraw:/dev/hidraw3#col00", ""},
+        {"hidraw:/dev/hidraw3#col1x", ""},
+        {"hidraw:#col01", ""},
+        {"/dev/hidraw3#col01", ""},
+    };
+    for (const auto& [path, location] : cases)
+        EXPECT_EQ(HidInterfaceLocation(path), location) << path;
+}
