@@ -24,12 +24,12 @@ uint8_t ReadLanguage(const std::string& path);
 // into g_curConfig (0 when missing).
 void ReadCurConfig(const std::string& path);
 
-// Replaces the 21 profile settings with section Config<number> of path, or with the reset
+// Replaces all profile settings (23 keys) with section Config<number> of path, or with the reset
 // template CfgReset<number> (CfgReset_EN5 for 5 with the English interface) when fromTemplate.
 // A missing file, section or key gives 0. Values are kept as read, not checked against ranges.
 void LoadProfile(const std::string& path, int32_t number, bool fromTemplate);
 
-// Writes the 21 profile settings into section Config<number> of path, as one change.
+// Writes all profile settings (23 keys) into section Config<number> of path, as one change.
 void SaveProfile(const std::string& path, int32_t number);
 // Writes DPI_LEVEL / USB_SPEED only.
 void SaveDpiLevel(const std::string& path, int32_t number);

@@ -68,7 +68,7 @@ std::optional<std::string_view> SectionHeader(std::string_view line)
 struct KeyLine {
     std::string_view key;
     std::string_view value;
-    size_t valueStart; // offset of the first character after '=' in the line
+    size_t valueStart; // where the value begins (blanks after '=' stay with the key)
 };
 
 // "key = value": names and values lose their surrounding blanks; ';' starts a comment line.

@@ -40,7 +40,7 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
 // on failure, none does.
 bool WriteProfileStrings(const std::string& path, const std::vector<ProfileWrite>& writes);
 
-// A file read once for many look-ups (loading a profile reads 21 keys), and the in-memory edit
+// A file read once for many look-ups (loading a profile reads 23 keys), and the in-memory edit
 // that the write functions apply before they replace the file.
 class ProfileDocument {
 public:
