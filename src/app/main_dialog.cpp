@@ -6,7 +6,12 @@
 #include "device/device_startup.h"
 #include "device/device_threads.h"
 #include "device/device_window.h"
+#include "device/feature_reports.h"
 #include "macro/macro_file.h"
+#include "ui/render/advanced_controls.h"
+#include "ui/render/page_painter.h"
+#include "ui/render/preview_thread.h"
+#include "ui/render/window_shape.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -37,12 +42,13 @@ CKPL_DUruvaDlg::CKPL_DUruvaDlg(QWidget* parent)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, PLAIN_BACKGROUND);
     setPalette(palette);
-    setAutoFillBackground(true);
+    OnEraseBkgnd(this);
 }
 
 CKPL_DUruvaDlg::~CKPL_DUruvaDlg()
 {
     // The device threads outlive nothing: they stop before the window they report to goes.
+    StopPreviewThread();
     SetDeviceWindowCallbacks({});
     StopDeviceThreads();
 }
@@ -60,7 +66,10 @@ bool CKPL_DUruvaDlg::OnInitDialog()
     LoadProfile(g_configPath, g_curConfig, false);
     SetTitle();
     SetSkinDir();
+    if (!LoadLayouts())
+        return true; // the message was shown and ExitDriver has ended the utility
     CreateTextFonts();
+    ShapeMainWindow(this);
     LoadMacros();
     if (!ConnectMouseAtStartup())
         return true; // the message was shown and ExitDriver has ended the utility
@@ -125,6 +134,18 @@ void CKPL_DUruvaDlg::SetSkinDir()
     g_skinDir = g_exeDir + "/skins";
 }
 
+bool CKPL_DUruvaDlg::LoadLayouts()
+{
+    // A missing layout file has shown its message; the utility cannot be drawn without it.
+    if (LoadMainLayout(*this) && LoadColourLayout(*this) && LoadAdvancedLayout(*this)) {
+        AllocateAdvancedControls(this);
+        if (LoadWarningLayout())
+            return true;
+    }
+    ExitDriver();
+    return false;
+}
+
 void CKPL_DUruvaDlg::CreateTextFonts()
 {
     // The skin's faces are Windows fonts; these Debian fonts stand in for them.
@@ -166,6 +187,11 @@ void CKPL_DUruvaDlg::DestroyWindow()
     // Queued, so that it also ends a loop that has not started yet.
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
                               Qt::QueuedConnection);
+}
+
+void CKPL_DUruvaDlg::paintEvent(QPaintEvent*)
+{
+    OnPaint(this, *this);
 }
 
 void CKPL_DUruvaDlg::closeEvent(QCloseEvent* event)

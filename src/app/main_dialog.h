@@ -1,12 +1,15 @@
 // The main window: one borderless window drawn entirely from the skin.
 #pragma once
 
+#include "ui/interaction/skin_layout.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
 
-class CKPL_DUruvaDlg : public QWidget {
+// The window holds the layouts of its three pages (m_mainItems, m_mainTexts and the others).
+class CKPL_DUruvaDlg : public QWidget, public SkinLayouts {
     Q_OBJECT
 public:
     explicit CKPL_DUruvaDlg(QWidget* parent = nullptr);
@@ -26,6 +29,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void ClearDeviceHandOver();
@@ -35,6 +39,7 @@ private:
     void SetConfigPath();
     void SetTitle();
     void SetSkinDir();
+    bool LoadLayouts();
     void CreateTextFonts();
 
     bool m_initialised = false;

@@ -3,6 +3,7 @@
 #include "app/settings_model.h"
 #include "platform/message_box.h"
 #include "platform/message_box_qt.h"
+#include "shipped_skins.h"
 #include "virtual_mouse.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         g_exeDir = m_dir.path().toStdString();
+        ASSERT_TRUE(LinkShippedSkins(m_dir.path()));
         if (configText) {
             QFile file(m_dir.filePath("config.ini"));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -51,6 +53,7 @@ TEST(MainDialogTitle, FollowsTheLanguageOfConfigIni)
         CKPL_DUruvaDlg dialog;
         QTemporaryDir dir;
         g_exeDir = dir.path().toStdString();
+        ASSERT_TRUE(LinkShippedSkins(dir.path()));
         if (c.config) {
             QFile file(dir.filePath("config.ini"));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -142,6 +145,7 @@ TEST(MainDialogShow, ShowAndRestoreBringsBackAHiddenOrMinimisedWindow)
     ASSERT_FALSE(mouse->SocketPath().empty());
     QTemporaryDir dir;
     g_exeDir = dir.path().toStdString();
+    ASSERT_TRUE(LinkShippedSkins(dir.path()));
     CKPL_DUruvaDlg dialog;
     dialog.OnInitDialog();
     ASSERT_FALSE(dialog.IsDestroyed());

@@ -1,6 +1,7 @@
 #include "app/main_dialog.h"
 #include "app/settings_model.h"
 #include "app/single_instance.h"
+#include "shipped_skins.h"
 #include "virtual_mouse.h"
 
 #include <QDir>
@@ -59,6 +60,7 @@ TEST(SingleInstance, ASecondStartShowsTheFirstWindowAgainAndEndsWithoutOneOfItsO
     const auto mouse = StartVirtualMouse();
     QTemporaryDir app;
     g_exeDir = app.path().toStdString();
+    ASSERT_TRUE(LinkShippedSkins(app.path()));
     CKPL_DUruvaDlg dialog;
     dialog.OnInitDialog();
     ASSERT_FALSE(dialog.IsDestroyed());

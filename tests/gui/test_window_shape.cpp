@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 
 namespace {
 
@@ -104,6 +105,20 @@ TEST(RegionFromMask, ReadsOtherPixelFormatsAndStaysInsideTheImage)
     QImage black(4, 4, QImage::Format_RGB32);
     black.fill(Qt::black);
     EXPECT_EQ(RegionFromMask(black, 10, 10), QRegion(0, 0, 4, 4));
+}
+
+TEST(RegionFromMask, ShippedMainMaskMatchesThePixelDefinition)
+{
+    const std::string skins = std::string(TZ608_OUTPUT_DIR) + "/skins";
+    ASSERT_TRUE(std::filesystem::exists(skins + "/main_mask.jpg")) << "the build renders the skin";
+    const std::string saved = g_skinDir;
+    g_skinDir = skins;
+    const QImage mask = LoadSkinImage("/main_mask.jpg");
+    g_skinDir = saved;
+    ASSERT_FALSE(mask.isNull());
+    const QRegion region = RegionFromMask(mask, mask.width(), mask.height());
+    EXPECT_FALSE(region.isEmpty());
+    ExpectPixelByPixel(mask, region);
 }
 
 class MainWindowShape : public testing::Test {
