@@ -1,10 +1,12 @@
 // The device link against a real kernel: runs inside the test VM (tests/vm/run), where
 // tz608-sim --uhid makes the kernel itself present a TZ-608. For each layout (one hidraw node
 // carrying every collection; the vendor collections split over two nodes) it checks, through
-// the hidraw backend: discovery and both channels, the report lengths against the kernel's own
-// parse of the descriptor, an input report read as the kernel delivers it, SendAllSettings byte
-// for byte at the device, a DPI press and a multimedia press handled by the device threads, and
-// the unplug seen as a removal. Prints "PASS <check>" or "FAIL <check>: <why>" per check.
+// the hidraw backend: the arrival announced by the monitor, the report lengths against the
+// kernel's own parse of the descriptor, discovery without and with access rights, both channels,
+// an input report read as the kernel delivers it (and no standard mouse report ever delivered),
+// SendAllSettings byte for byte at the device, a DPI press and a multimedia press handled by the
+// device threads, stopping them while a read blocks, and the unplug seen as a removal. Prints
+// "PASS <check>" or "FAIL <check>: <why>" per check.
 #include "app/settings_model.h"
 #include "device/device_link.h"
 #include "device/device_threads.h"
