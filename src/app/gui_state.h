@@ -7,3 +7,7 @@
 // language; the main window creates both at start-up.
 extern QFont g_fontEnglish;
 extern QFont g_fontChinese;
+
+// Creates both fonts: the skin names Windows faces ("Consolas", "宋体"), for which installed
+// fonts stand in through font substitution.
+void CreateLanguageFonts();

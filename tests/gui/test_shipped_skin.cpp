@@ -1,5 +1,6 @@
 // The default skin as it ships: the layout files of both languages against the rendered images
 // and the fonts the window writes with.
+#include "app/gui_state.h"
 #include "app/settings_model.h"
 #include "platform/message_box.h"
 #include "ui/interaction/skin_layout.h"
@@ -48,20 +49,11 @@ Loaded LoadShipped(bool english)
     return loaded;
 }
 
-// The window's text fonts: "Consolas" at 14 pixels for English, "宋体" at 12 for Chinese, each
-// standing in for the Windows face through the same substitutions the window installs.
+// The window's text font of the language.
 QFont TextFont(bool english)
 {
-    QFont::insertSubstitutions(QStringLiteral("Consolas"),
-                               {QStringLiteral("Noto Mono"), QStringLiteral("DejaVu Sans Mono"),
-                                QStringLiteral("Liberation Mono")});
-    QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("WenQuanYi Micro Hei"),
-                                                        QStringLiteral("Noto Sans CJK SC"),
-                                                        QStringLiteral("Noto Serif CJK SC")});
-    QFont font(english ? QStringLiteral("Consolas") : QStringLiteral("宋体"));
-    font.setPixelSize(english ? 14 : 12);
-    font.setStyleHint(english ? QFont::TypeWriter : QFont::SansSerif);
-    return font;
+    CreateLanguageFonts();
+    return english ? g_fontEnglish : g_fontChinese;
 }
 
 QImage LoadImage(const char* name)
