@@ -1,6 +1,7 @@
 #include "config/profile_store.h"
 
 #include <climits>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,39 @@ TEST_F(ProfileStore, SingleValueSavesChangeOnlyTheirKey)
     expected.replace(expected.rfind("USB_SPEED=33"), 12, "USB_SPEED=1");
     EXPECT_EQ(ReadWholeFile(m_path), expected);
     EXPECT_EQ(ConfigSection(), "Config3");
+}
+
+// The window thread saves whole profiles while the device worker saves the DPI level the
+// mouse switched to: neither loses the other's change.
+TEST_F(ProfileStore, WindowAndWorkerSavesInterleave)
+{
+    FillProfile(3);
+    Profile expected = CurrentProfile();
+    SaveProfile(m_path, 2);
+    constexpr int SAVES = 12;
+    std::thread window([&] {
+        for (int i = 0; i < SAVES; ++i)
+            SaveProfile(m_path, PROFILE_APPLIED);
+    });
+    std::thread worker([&] {
+        for (int i = 0; i < SAVES; ++i) {
+            g_dpiLevel = i % 4;
+            SaveDpiLevel(m_path, 2);
+        }
+    });
+    window.join();
+    worker.join();
+    const std::string section = ConfigSection();
+    EXPECT_TRUE(section == "Config2" || section == "Config6") << section;
+
+    expected.dpiLevel = (SAVES - 1) % 4;
+    LoadProfile(m_path, 2, false);
+    EXPECT_EQ(CurrentProfile(), expected);
+    LoadProfile(m_path, PROFILE_APPLIED, false);
+    // Whichever level the window saw when it saved last.
+    EXPECT_TRUE(g_dpiLevel == 15 || (g_dpiLevel >= 0 && g_dpiLevel <= 3)) << g_dpiLevel;
+    expected.dpiLevel = g_dpiLevel;
+    EXPECT_EQ(CurrentProfile(), expected);
 }
 
 TEST_F(ProfileStore, InitSectionValues)
