@@ -179,6 +179,8 @@ void CKPL_DUruvaDlg::paintEvent(QPaintEvent*)
 
 void CKPL_DUruvaDlg::closeEvent(QCloseEvent* event)
 {
-    event->accept();
-    DestroyWindow();
+    // Closing ends the utility the one orderly way, so the mouse hears the exit report and the
+    // pointer speed goes back; ExitDriver destroys the window.
+    event->ignore();
+    ExitDriver();
 }

@@ -27,6 +27,7 @@ void TimeToWindowShown(benchmark::State& state, const std::string& program,
                        const std::vector<std::string>& args, const ChildProcess::EnvChanges& env)
 {
     long peakKiB = 0;
+    double cpuMs = 0;
     for (auto _ : state) {
         ChildProcess app(program, args, env);
         const bool shown = app.WaitForOutput("window shown", 10s);
@@ -38,8 +39,13 @@ void TimeToWindowShown(benchmark::State& state, const std::string& program,
         }
         state.SetIterationTime(std::chrono::duration<double>(shownAt - app.StartTime()).count());
         peakKiB = std::max(peakKiB, app.Usage().ru_maxrss);
+        const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+        cpuMs += ms(app.Usage().ru_utime) + ms(app.Usage().ru_stime);
     }
     state.counters["peak_rss_MiB"] = double(peakKiB) / 1024.0;
+    // The child's own processor time, start to end: what the start costs whatever the load of
+    // the machine (the wall-clock figure waits for a processor on a busy one).
+    state.counters["child_cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
 }
 
 void BM_StartupToWindowShown(benchmark::State& state)

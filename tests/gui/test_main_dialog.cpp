@@ -159,6 +159,24 @@ TEST(MainDialogShow, ShowAndRestoreBringsBackAHiddenOrMinimisedWindow)
     EXPECT_TRUE(dialog.isVisible());
 }
 
+TEST(MainDialogClose, ClosingTheWindowEndsTheUtilityWithTheExitReport)
+{
+    const auto mouse = StartVirtualMouse();
+    ASSERT_FALSE(mouse->SocketPath().empty());
+    QTemporaryDir dir;
+    g_exeDir = dir.path().toStdString();
+    CKPL_DUruvaDlg dialog;
+    dialog.OnInitDialog();
+    ASSERT_FALSE(dialog.IsDestroyed());
+    dialog.show();
+    ASSERT_EQ(mouse->State()["exited"], "0");
+
+    dialog.close();
+    EXPECT_TRUE(dialog.IsDestroyed());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(WaitUntil([&] { return mouse->State()["exited"] == "1"; }));
+}
+
 TEST_F(MainDialogTest, WithoutAMouseStartUpEndsTheUtilityBeforeItsEventLoopRuns)
 {
     Init(nullptr);
