@@ -165,6 +165,7 @@ TEST(MainDialogClose, ClosingTheWindowEndsTheUtilityWithTheExitReport)
     ASSERT_FALSE(mouse->SocketPath().empty());
     QTemporaryDir dir;
     g_exeDir = dir.path().toStdString();
+    ASSERT_TRUE(LinkShippedSkins(dir.path()));
     CKPL_DUruvaDlg dialog;
     dialog.OnInitDialog();
     ASSERT_FALSE(dialog.IsDestroyed());
