@@ -12,6 +12,7 @@
 #include "ui/render/window_shape.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -25,7 +26,14 @@ public:
     SkinLayouts m_layouts;
 
 protected:
-    void paintEvent(QPaintEvent*) override { OnPaint(this, m_layouts); }
+    void paintEvent(QPaintEvent*) override
+    {
+        OnPaint(this, m_layouts);
+        ++m_paints;
+    }
+
+public:
+    int m_paints = 0;
 };
 
 BenchWindow* g_window = nullptr;
@@ -47,6 +55,8 @@ void HoverRepaint(benchmark::State& state)
         g_window->repaint();
     }
     SetSkinImageCacheEnabled(true);
+    if (g_window->m_paints == 0)
+        state.SkipWithError("the window was not painted");
 }
 BENCHMARK(HoverRepaint)
     ->ArgNames({"page", "cache"})
@@ -77,9 +87,7 @@ int main(int argc, char** argv)
     g_skinDir = std::string(TZ608_OUTPUT_DIR) + "/skins";
     g_englishUi = 1;
     g_curConfig = 1;
-    g_fontEnglish = QFont(QStringLiteral("DejaVu Sans Mono"));
-    g_fontEnglish.setPixelSize(14);
-    g_fontChinese = g_fontEnglish;
+    CreateLanguageFonts();
     ApplyDefaultSettings();
 
     auto window = std::make_unique<BenchWindow>();
@@ -91,6 +99,7 @@ int main(int argc, char** argv)
     OnEraseBkgnd(window.get());
     ShapeMainWindow(window.get());
     window->show();
+    QCoreApplication::processEvents();
     g_window = window.get();
 
     benchmark::RunSpecifiedBenchmarks();
