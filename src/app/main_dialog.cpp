@@ -3,6 +3,7 @@
 #include "app/gui_state.h"
 #include "app/settings_model.h"
 #include "config/profile_store.h"
+#include "device/device_link.h"
 #include "device/device_startup.h"
 #include "device/device_threads.h"
 #include "device/device_window.h"
@@ -47,8 +48,10 @@ CKPL_DUruvaDlg::CKPL_DUruvaDlg(QWidget* parent)
 
 CKPL_DUruvaDlg::~CKPL_DUruvaDlg()
 {
-    // The device threads outlive nothing: they stop before the window they report to goes.
+    // The device threads, the notifications and the preview outlive nothing: they stop
+    // before the window they report to goes.
     StopPreviewThread();
+    StopWatchingDeviceChanges();
     SetDeviceWindowCallbacks({});
     StopDeviceThreads();
 }

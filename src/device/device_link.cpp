@@ -117,6 +117,11 @@ bool FindMouse()
     return g_devicePresent != 0;
 }
 
+void StopWatchingDeviceChanges()
+{
+    g_monitor.reset();
+}
+
 void CloseMouseChannels()
 {
     for (auto* channel : {&g_hReadChannel, &g_hWriteChannel}) {

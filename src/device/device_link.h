@@ -41,6 +41,9 @@ size_t WriteTransferLength();
 // examined, so a walk that ends without both channels depends on where the mouse stood.
 bool FindMouse();
 
+// Stops the device notifications FindMouse started (before the window that handles them goes).
+void StopWatchingDeviceChanges();
+
 // Closes both channels and forgets the mouse, so that the next walk starts afresh (for tools
 // and tests that find the mouse more than once in one process).
 void CloseMouseChannels();

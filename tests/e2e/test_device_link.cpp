@@ -80,6 +80,8 @@ class UtilityWithMouse : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (!std::filesystem::exists(std::string(TZ608_OUTPUT_DIR) + "/tz608"))
+            GTEST_SKIP() << "the utility is built only with Qt";
         char pattern[] = "/tmp/tz608-e2e-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_root = pattern;
@@ -94,7 +96,8 @@ protected:
         m_utility.reset();
         m_sim.reset();
         std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
+        if (!m_root.empty())
+            std::filesystem::remove_all(m_root, ignored);
     }
 
     std::string Pointer() const { return (m_root / "pointer.txt").string(); }
