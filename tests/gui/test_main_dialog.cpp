@@ -4,7 +4,7 @@
 #include "platform/message_box.h"
 #include "platform/message_box_qt.h"
 #include "shipped_skins.h"
-#include "virtual_mouse.h"
+#include "started_window.h"
 
 #include <QApplication>
 #include <QFile>
@@ -141,14 +141,9 @@ TEST_F(MainDialogTest, TextFontsResolveToInstalledFontsThatDrawTheirLanguage)
 
 TEST(MainDialogShow, ShowAndRestoreBringsBackAHiddenOrMinimisedWindow)
 {
-    const auto mouse = StartVirtualMouse();
-    ASSERT_FALSE(mouse->SocketPath().empty());
-    QTemporaryDir dir;
-    g_exeDir = dir.path().toStdString();
-    ASSERT_TRUE(LinkShippedSkins(dir.path()));
-    CKPL_DUruvaDlg dialog;
-    dialog.OnInitDialog();
-    ASSERT_FALSE(dialog.IsDestroyed());
+    StartedWindow window;
+    ASSERT_TRUE(window.Start());
+    CKPL_DUruvaDlg& dialog = window.dialog;
     dialog.showMinimized();
     dialog.ShowAndRestore();
     EXPECT_TRUE(dialog.isVisible());
@@ -161,14 +156,10 @@ TEST(MainDialogShow, ShowAndRestoreBringsBackAHiddenOrMinimisedWindow)
 
 TEST(MainDialogClose, ClosingTheWindowEndsTheUtilityWithTheExitReport)
 {
-    const auto mouse = StartVirtualMouse();
-    ASSERT_FALSE(mouse->SocketPath().empty());
-    QTemporaryDir dir;
-    g_exeDir = dir.path().toStdString();
-    ASSERT_TRUE(LinkShippedSkins(dir.path()));
-    CKPL_DUruvaDlg dialog;
-    dialog.OnInitDialog();
-    ASSERT_FALSE(dialog.IsDestroyed());
+    StartedWindow window;
+    ASSERT_TRUE(window.Start());
+    CKPL_DUruvaDlg& dialog = window.dialog;
+    const auto& mouse = window.mouse;
     dialog.show();
     ASSERT_EQ(mouse->State()["exited"], "0");
 

@@ -1,8 +1,7 @@
 #include "app/main_dialog.h"
 #include "app/settings_model.h"
 #include "app/single_instance.h"
-#include "shipped_skins.h"
-#include "virtual_mouse.h"
+#include "started_window.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -57,13 +56,9 @@ TEST(SingleInstance, ASecondStartShowsTheFirstWindowAgainAndEndsWithoutOneOfItsO
     ASSERT_TRUE(QDir().mkpath(runtime.filePath("tz608")));
     ASSERT_EQ(first.Claim(), SingleInstance::Role::First);
 
-    const auto mouse = StartVirtualMouse();
-    QTemporaryDir app;
-    g_exeDir = app.path().toStdString();
-    ASSERT_TRUE(LinkShippedSkins(app.path()));
-    CKPL_DUruvaDlg dialog;
-    dialog.OnInitDialog();
-    ASSERT_FALSE(dialog.IsDestroyed());
+    StartedWindow window;
+    ASSERT_TRUE(window.Start());
+    CKPL_DUruvaDlg& dialog = window.dialog;
     QObject::connect(&first, &SingleInstance::showRequested, &dialog,
                      &CKPL_DUruvaDlg::ShowAndRestore);
 
@@ -76,7 +71,7 @@ TEST(SingleInstance, ASecondStartShowsTheFirstWindowAgainAndEndsWithoutOneOfItsO
         QProcess second;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", runtime.path());
-        env.insert("XDG_CONFIG_HOME", app.path());
+        env.insert("XDG_CONFIG_HOME", window.folder.path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("TZ608_NONINTERACTIVE", "1");
         env.insert("TZ608_EXIT_AFTER_SHOW", "1"); // would end a window of its own at once

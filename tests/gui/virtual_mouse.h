@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 
 #include <memory>
 
@@ -13,5 +14,9 @@ inline std::unique_ptr<SimProcess> StartVirtualMouse()
 {
     const QString dir = QString::fromLocal8Bit(qgetenv("TZ608_VIRTUAL_DIR"));
     QDir().mkpath(dir);
+    // Mice of earlier tests in this run are gone, but a killed one leaves its socket file; the
+    // window is to find this mouse only.
+    for (const QString& name : QDir(dir).entryList({"*.sock"}, QDir::System))
+        QFile::remove(dir + '/' + name);
     return std::make_unique<SimProcess>(dir.toStdString(), (dir + "/sim.log").toStdString());
 }
