@@ -4,7 +4,9 @@
 #include "device/device_thread_control.h"
 
 #include <atomic>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 std::mutex g_handOverMutex;
 std::condition_variable g_handOverWake;
@@ -13,6 +15,18 @@ namespace {
 std::atomic<bool> g_stopping{false};
 std::thread g_reader;
 std::thread g_worker;
+
+// The device threads run at a raised priority where the user may have it, so that macro timing
+// and button latency hold up while the machine is busy; otherwise at the normal one.
+constexpr int DEVICE_THREAD_NICENESS = -10;
+
+template <typename Procedure> std::thread StartRaised(Procedure procedure)
+{
+    return std::thread([procedure] {
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), DEVICE_THREAD_NICENESS);
+        procedure();
+    });
+}
 } // namespace
 
 bool DeviceThreadsStopping()
@@ -31,8 +45,8 @@ void WakeDeviceEventThread()
 void StartDeviceThreads()
 {
     g_stopping = false;
-    g_reader = std::thread(InputReportThread);
-    g_worker = std::thread(DeviceEventThread);
+    g_reader = StartRaised(InputReportThread);
+    g_worker = StartRaised(DeviceEventThread);
 }
 
 void StopDeviceThreads()
