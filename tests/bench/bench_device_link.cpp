@@ -4,6 +4,7 @@
 //                     against the recorded delay (median, p99, worst) and the drift of the whole
 //   ButtonLatency     a press of a multimedia-key button until its consumer report arrives
 //   SendAllSettings   the whole configuration sequence with its profile writes
+#include "../e2e/sim_log.h"
 #include "../e2e/sim_process.h"
 
 #include "device/device_link.h"
@@ -21,28 +22,6 @@
 #include <sstream>
 
 namespace {
-
-struct Transfer {
-    double ms;
-    std::string kind;
-    std::string hex;
-};
-
-std::vector<Transfer> ReadLog(const std::string& path)
-{
-    std::vector<Transfer> transfers;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        Transfer t;
-        if (fields >> t.ms >> t.kind) {
-            std::getline(fields >> std::ws, t.hex);
-            transfers.push_back(t);
-        }
-    }
-    return transfers;
-}
 
 double Percentile(std::vector<double> values, double p)
 {
@@ -127,13 +106,13 @@ void MacroTiming(benchmark::State& state)
     std::vector<double> errors;
     double drift = 0;
     for (auto _ : state) {
-        const size_t before = ReadLog(session.Log()).size();
+        const size_t before = ReadSimLog(session.Log()).size();
         session.Sim().Send("press 5");
         session.Sim().Send("release 5");
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         WaitForIdle();
         std::vector<double> sent;
-        const auto log = ReadLog(session.Log());
+        const auto log = ReadSimLog(session.Log());
         for (size_t i = before; i < log.size(); ++i)
             if (log[i].kind == "FEATURE" && log[i].hex.rfind("07 15", 0) == 0)
                 sent.push_back(log[i].ms);
@@ -173,9 +152,9 @@ void ButtonLatency(benchmark::State& state)
             WaitForIdle();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const auto log = ReadLog(session.Log());
+        const auto log = ReadSimLog(session.Log());
         double pressAt = -1;
-        for (const Transfer& t : log) {
+        for (const SimTransfer& t : log) {
             if (t.kind == "INPUT" && t.hex.rfind("06 F2 00", 0) == 0)
                 pressAt = t.ms;
             else if (t.kind == "FEATURE" && t.hex.rfind("07 17 00 E2", 0) == 0 && pressAt >= 0) {

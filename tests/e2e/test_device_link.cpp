@@ -1,5 +1,6 @@
 // The utility against the virtual mouse, both as real processes: what start-up sends, how the
 // utility follows the mouse's buttons, and how it ends.
+#include "sim_log.h"
 #include "sim_process.h"
 #include "utility_process.h"
 
@@ -37,32 +38,10 @@ const std::vector<std::string> EXPECTED_SETTINGS = {
     "07 13 7F 13 0B 00 00 00 00", "07 12 00 0C 00 00 00 00 00",
 };
 
-struct Transfer {
-    double ms;
-    std::string kind;
-    std::string hex;
-};
-
-std::vector<Transfer> ReadLog(const std::string& path)
-{
-    std::vector<Transfer> transfers;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        Transfer t;
-        if (!(fields >> t.ms >> t.kind))
-            continue;
-        std::getline(fields >> std::ws, t.hex);
-        transfers.push_back(t);
-    }
-    return transfers;
-}
-
-std::vector<std::string> Features(const std::vector<Transfer>& transfers)
+std::vector<std::string> Features(const std::vector<SimTransfer>& transfers)
 {
     std::vector<std::string> hex;
-    for (const Transfer& t : transfers)
+    for (const SimTransfer& t : transfers)
         if (t.kind == "FEATURE")
             hex.push_back(t.hex);
     return hex;
@@ -114,7 +93,7 @@ protected:
     {
         m_utility = std::make_unique<UtilityProcess>(m_root, m_appDir);
         ASSERT_TRUE(WaitUntil([&] {
-            return Features(ReadLog(Log())).size() >= EXPECTED_SETTINGS.size();
+            return Features(ReadSimLog(Log())).size() >= EXPECTED_SETTINGS.size();
         })) << m_utility->Stderr();
     }
 
@@ -138,11 +117,11 @@ protected:
     }
 
     // Feature reports after the start-up settings, with their times in the sim's log.
-    std::vector<Transfer> MacroReports()
+    std::vector<SimTransfer> MacroReports()
     {
-        std::vector<Transfer> reports;
+        std::vector<SimTransfer> reports;
         size_t features = 0;
-        for (const Transfer& t : ReadLog(Log()))
+        for (const SimTransfer& t : ReadSimLog(Log()))
             if (t.kind == "FEATURE" && ++features > EXPECTED_SETTINGS.size())
                 reports.push_back(t);
         return reports;
@@ -166,7 +145,7 @@ TEST_F(UtilityWithMouse, StartUpSendsTheCurrentProfileAndUnplugEndsTheUtility)
 {
     StartSim();
     StartUtility();
-    EXPECT_EQ(Features(ReadLog(Log())), EXPECTED_SETTINGS);
+    EXPECT_EQ(Features(ReadSimLog(Log())), EXPECTED_SETTINGS);
     EXPECT_EQ(ReadFile(Pointer()), "speed=14\nwheel=5\n");
     EXPECT_EQ(ProfileValue("Config6", "DPI_SET1"), "5") << "the applied profile is saved";
 
@@ -175,7 +154,7 @@ TEST_F(UtilityWithMouse, StartUpSendsTheCurrentProfileAndUnplugEndsTheUtility)
     EXPECT_EQ(m_utility->Wait(), 0) << m_utility->Stderr();
     EXPECT_EQ(ReadFile(Pointer()), "speed=10\nwheel=5\n");
     EXPECT_EQ(ReadFile(m_config), configBefore) << "config.ini stays whole";
-    EXPECT_EQ(Features(ReadLog(Log())), EXPECTED_SETTINGS) << "nothing reaches a gone mouse";
+    EXPECT_EQ(Features(ReadSimLog(Log())), EXPECTED_SETTINGS) << "nothing reaches a gone mouse";
 }
 
 TEST_F(UtilityWithMouse, TheDpiButtonChangesTheLevelOfTheCurrentProfile)
@@ -220,7 +199,7 @@ TEST_F(UtilityWithMouse, AMacroButtonPlaysItsEventsWithTheRecordedDelays)
     const auto reports = MacroReports();
 
     std::vector<std::string> hex;
-    for (const Transfer& t : reports)
+    for (const SimTransfer& t : reports)
         hex.push_back(t.hex);
     EXPECT_EQ(hex, (std::vector<std::string>{
                        "07 15 04 00 00 00 00 00 00", "07 15 00 00 00 00 00 00 00",

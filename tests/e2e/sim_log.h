@@ -1,0 +1,29 @@
+// The log tz608-sim writes with --log: one line per transfer, "<ms> FEATURE|INPUT <hex bytes>".
+#pragma once
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct SimTransfer {
+    double ms = 0;    // since the sim started
+    std::string kind; // FEATURE (received) or INPUT (sent)
+    std::string hex;  // "07 10 01 ..."
+};
+
+inline std::vector<SimTransfer> ReadSimLog(const std::string& path)
+{
+    std::vector<SimTransfer> transfers;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        SimTransfer t;
+        if (fields >> t.ms >> t.kind) {
+            std::getline(fields >> std::ws, t.hex);
+            transfers.push_back(t);
+        }
+    }
+    return transfers;
+}
