@@ -20,6 +20,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <sys/resource.h>
 
 namespace {
 
@@ -50,6 +51,9 @@ public:
         g_curConfig = 1;
         ApplyDefaultSettings();
         m_sim = std::make_unique<SimProcess>(m_root + "/virtual", Log());
+        // The mouse is hardware of its own: its side gets the device threads' priority, where
+        // the user may give it, so that the log times measure the utility rather than the sim.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(m_sim->Pid()), -10);
         m_ok = !m_sim->SocketPath().empty() && FindMouse();
         if (m_ok)
             StartDeviceThreads();
