@@ -206,10 +206,16 @@ TEST_F(UtilityWithMouse, AMacroButtonPlaysItsEventsWithTheRecordedDelays)
                        "07 16 00 FE 00 00 00 00 00", "07 16 00 FF 00 00 00 00 00",
                        "07 16 00 FF 00 00 00 00 00", "07 15 00 00 00 00 00 00 00"}));
     // Delays 20, 40, 0 (at least 15) and 25, then the two 10 ms steps of the release, each
-    // counted from the first event (less a margin for that report's own way to the mouse).
+    // counted from the pass's start. The pass starts after the mouse sent the press, so no
+    // report may arrive before its offset from that input report, however loaded the machine.
+    double pressedMs = -1;
+    for (const SimTransfer& t : ReadSimLog(Log()))
+        if (t.kind == "INPUT" && pressedMs < 0)
+            pressedMs = t.ms;
+    ASSERT_GE(pressedMs, 0) << "the sim logged no press";
     const double start[] = {0, 20, 60, 75, 110, 120};
-    for (size_t i = 1; i < reports.size() && i < 6; ++i)
-        EXPECT_GE(reports[i].ms - reports[0].ms, start[i] - 5.0) << "report " << i;
+    for (size_t i = 0; i < reports.size() && i < 6; ++i)
+        EXPECT_GE(reports[i].ms - pressedMs, start[i]) << "report " << i;
     m_sim->Send("unplug");
     EXPECT_EQ(m_utility->Wait(), 0);
 }

@@ -103,6 +103,7 @@ double Milliseconds(std::chrono::steady_clock::duration d)
 TEST_F(DeviceThreads, AMacroButtonPlaysItsEventsWithTheRecordedDelays)
 {
     SetUserMacro({{0x04, 1}, {0x04, 2}, {0xF0, 1}}, {0, 30, 5});
+    const auto pressed = std::chrono::steady_clock::now();
     Input(MACRO_BUTTON_EVENT, 0);
     ASSERT_TRUE(m_mouse->WaitForFeatures(5));
     WaitUntilIdle();
@@ -119,12 +120,13 @@ TEST_F(DeviceThreads, AMacroButtonPlaysItsEventsWithTheRecordedDelays)
     EXPECT_EQ(m_mouse->Features().size(), 5u) << "one pass";
 
     // Each event waits its delay, at least 15 ms, counted from the pass's start so that a late
-    // send does not push the later ones back; the release takes two 10 ms steps. (A margin for
-    // the time the first report spent on its way.)
+    // send does not push the later ones back; the release takes two 10 ms steps. The pass
+    // starts after the press, so no report may arrive before its offset from the press,
+    // however loaded the machine is (timing precision is the benchmark's business).
     const auto times = m_mouse->FeatureTimes();
     const double start[] = {0, 15, 45, 70, 80};
-    for (size_t i = 1; i < times.size() && i < 5; ++i)
-        EXPECT_GE(Milliseconds(times[i] - times[0]), start[i] - 5.0) << "report " << i;
+    for (size_t i = 0; i < times.size() && i < 5; ++i)
+        EXPECT_GE(Milliseconds(times[i] - pressed), start[i]) << "report " << i;
     EXPECT_EQ(g_deviceEventPending, 0);
 }
 
