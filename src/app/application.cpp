@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/exit_on_signal.h"
 #include "app/main_dialog.h"
 #include "app/settings_model.h"
 #include "app/single_instance.h"
@@ -85,6 +86,7 @@ int CKPL_DUruvaApp::InitInstance()
 
     CKPL_DUruvaDlg dialog;
     InstallQtMessageBoxHandler(&dialog);
+    ExitDriverOnTerminationSignals(&dialog);
     QObject::connect(&instance, &SingleInstance::showRequested, &dialog,
                      &CKPL_DUruvaDlg::ShowAndRestore);
     if (qEnvironmentVariable("TZ608_EXIT_AFTER_SHOW") == QLatin1String("1"))

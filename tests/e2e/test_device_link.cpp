@@ -157,6 +157,26 @@ TEST_F(UtilityWithMouse, StartUpSendsTheCurrentProfileAndUnplugEndsTheUtility)
     EXPECT_EQ(Features(ReadSimLog(Log())), EXPECTED_SETTINGS) << "nothing reaches a gone mouse";
 }
 
+TEST_F(UtilityWithMouse, ATerminationSignalEndsTheUtilityThroughTheExitSequence)
+{
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        StartSim();
+        StartUtility();
+        const std::string configBefore = ReadFile(m_config);
+        m_utility->Signal(signal);
+        EXPECT_EQ(m_utility->Wait(), 0) << m_utility->Stderr();
+        std::vector<std::string> sent = Features(ReadSimLog(Log()));
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back(), "07 20 00 00 00 00 00 00 00") << "the mouse hears of the exit";
+        EXPECT_EQ(ReadFile(Pointer()), "speed=10\nwheel=5\n");
+        EXPECT_EQ(ReadFile(m_config), configBefore);
+        m_sim->Send("unplug");
+        m_sim.reset();
+        std::filesystem::remove(Log());
+    }
+}
+
 TEST_F(UtilityWithMouse, TheDpiButtonChangesTheLevelOfTheCurrentProfile)
 {
     StartSim();

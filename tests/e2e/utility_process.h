@@ -67,6 +67,8 @@ public:
     UtilityProcess(const UtilityProcess&) = delete;
     UtilityProcess& operator=(const UtilityProcess&) = delete;
 
+    void Signal(int signal) { kill(m_pid, signal); }
+
     // Waits up to ten seconds for the process to end; its exit status, or -1 while it runs.
     int Wait()
     {
