@@ -1,5 +1,7 @@
 #include "config/profile_store.h"
 
+#include "platform/leading_int.h"
+
 #include <algorithm>
 #include <climits>
 #include <mutex>
@@ -47,34 +49,17 @@ std::string ConfigIndexText()
     return g_configIndexText;
 }
 
-int32_t ParseProfileInt(std::string_view text)
-{
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    int64_t magnitude = 0;
-    constexpr int64_t LIMIT = int64_t(INT32_MAX) + 1;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        magnitude = std::min(LIMIT, magnitude * 10 + (text[i] - '0'));
-    if (negative)
-        return static_cast<int32_t>(-magnitude);
-    return static_cast<int32_t>(std::min<int64_t>(magnitude, INT32_MAX));
-}
-
 uint8_t ReadLanguage(const std::string& path)
 {
     return static_cast<uint8_t>(
-        ParseProfileInt(GetProfileString(path, INIT_SECTION, "VER_SEL", "", SHORT_BUFFER)));
+        ParseLeadingInt(GetProfileString(path, INIT_SECTION, "VER_SEL", "", SHORT_BUFFER)));
 }
 
 void ReadCurConfig(const std::string& path)
 {
     std::string text = GetProfileString(path, INIT_SECTION, "CurConfig", "", SHORT_BUFFER);
     std::lock_guard lock(g_storeMutex);
-    g_curConfig = ParseProfileInt(text);
+    g_curConfig = ParseLeadingInt(text);
     g_configIndexText = std::move(text);
 }
 
@@ -92,7 +77,7 @@ void LoadProfile(const std::string& path, int32_t number, bool fromTemplate)
 
     const ProfileDocument doc = ProfileDocument::Load(path);
     auto read = [&](const std::string& key, size_t bufferSize) {
-        return ParseProfileInt(doc.Get(section, key, "", bufferSize));
+        return ParseLeadingInt(doc.Get(section, key, "", bufferSize));
     };
     auto low = [](int32_t v) { return static_cast<uint8_t>(v); };
 

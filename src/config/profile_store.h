@@ -13,10 +13,6 @@ extern std::string g_configIndexText;
 std::string ConfigSection();
 std::string ConfigIndexText();
 
-// A profile value as the C runtime's atoi reads it: leading white space, an optional sign, the
-// decimal digits up to the first other character; 0 for no digits; clamped to the int32 range.
-int32_t ParseProfileInt(std::string_view text);
-
 // The number in key VER_SEL of section "Init", reduced to its low byte (0 when missing).
 uint8_t ReadLanguage(const std::string& path);
 

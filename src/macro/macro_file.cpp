@@ -2,6 +2,7 @@
 
 #include "app/settings_model.h"
 #include "macro/key_codes.h"
+#include "platform/leading_int.h"
 #include "platform/message_box.h"
 #include "platform/profile_file.h"
 
@@ -37,24 +38,6 @@ constexpr auto FILE_ORDER = [] {
 bool IsEventCode(size_t fileByte)
 {
     return fileByte >= EVENTS_OFFSET && (fileByte - EVENTS_OFFSET) % 4 == 0;
-}
-
-// The leading decimal number of a short text, read the way the C runtime reads one: optional
-// blanks, an optional sign, then digits up to the first other character; 0 when there are none.
-int LeadingNumber(std::string_view text)
-{
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    int value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = value * 10 + (text[i] - '0'); // at most three digits here: no overflow
-    return negative ? -value : value;
 }
 
 // The value as one char per UTF-16 character, the unit the value's three-character groups are
@@ -94,7 +77,7 @@ MacroRecord DecodeRecord(std::string_view value)
     const std::string_view digits = characters;
     std::array<uint8_t, MACRO_RECORD_SIZE> bytes{};
     for (size_t d = 0; d < MACRO_RECORD_SIZE && 3 * d < digits.size(); ++d) {
-        auto b = static_cast<uint8_t>(LeadingNumber(digits.substr(3 * d, 3)));
+        auto b = static_cast<uint8_t>(ParseLeadingInt(digits.substr(3 * d, 3)));
         if (IsEventCode(d))
             b = VirtualKeyToHid(b);
         bytes[FILE_ORDER[d]] = b;
@@ -134,7 +117,7 @@ void ReadMacroFile(const std::string& path, MacroTable& table, std::atomic<int16
     const ProfileDocument file = found ? ProfileDocument::Load(path) : ProfileDocument{};
 
     // The count comes through a three-character buffer, so at most two digits count.
-    const int stored = LeadingNumber(file.Get(MACRO_FILE_SECTION, MACRO_COUNT_KEY, "", 3));
+    const int stored = ParseLeadingInt(file.Get(MACRO_FILE_SECTION, MACRO_COUNT_KEY, "", 3));
     const int n = std::clamp(stored, 0, capacity);
     count = int16_t(n);
     if (userTable)

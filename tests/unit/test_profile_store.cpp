@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings_model.h"
+#include "platform/leading_int.h"
 #include "platform/profile_file.h"
 #include "test_support.h"
 
@@ -90,7 +91,7 @@ TEST(ProfileInt, ReadsLikeTheCRuntime)
         {"-99999999999999999999", INT32_MIN},
     };
     for (const auto& [text, value] : cases)
-        EXPECT_EQ(ParseProfileInt(text), value) << text;
+        EXPECT_EQ(ParseLeadingInt(text), value) << text;
 }
 
 TEST_F(ProfileStore, LoadConvertsEachValueAsStored)

@@ -1,6 +1,7 @@
 #include "ui/interaction/skin_layout.h"
 
 #include "app/settings_model.h"
+#include "platform/leading_int.h"
 #include "platform/message_box.h"
 #include "platform/profile_file.h"
 
@@ -39,8 +40,8 @@ std::optional<ProfileDocument> OpenLayoutFile(LayoutKind kind)
 
 LayoutItem ItemFromFields(const LayoutFields& fields)
 {
-    return {LayoutNumber(fields[1]), LayoutNumber(fields[2]), LayoutNumber(fields[3]),
-            LayoutNumber(fields[4])};
+    return {ParseLeadingInt(fields[1]), ParseLeadingInt(fields[2]), ParseLeadingInt(fields[3]),
+            ParseLeadingInt(fields[4])};
 }
 
 // "BUTTONPOS" keys 0 .. count-1 into items and texts.
@@ -128,23 +129,6 @@ void ReadLayoutEntry(const ProfileDocument& file, std::string_view section, int 
     const std::string value = file.Get(section, std::to_string(key), "", LAYOUT_VALUE_MAX + 1);
     if (SplitLayoutValue(value, fields) > 6)
         ShowMessageBox(BAD_VALUE_MESSAGE);
-}
-
-int32_t LayoutNumber(std::string_view field)
-{
-    size_t i = 0;
-    while (i < field.size() && (field[i] == ' ' || (field[i] >= '\t' && field[i] <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
-        negative = field[i] == '-';
-        ++i;
-    }
-    int64_t magnitude = 0;
-    constexpr int64_t LIMIT = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i)
-        magnitude = std::min(magnitude * 10 + (field[i] - '0'), LIMIT);
-    return ClampToInt32(negative ? -magnitude : magnitude);
 }
 
 bool LoadMainLayout(SkinLayouts& layouts)

@@ -79,10 +79,6 @@ size_t SplitLayoutValue(std::string_view value, LayoutFields& fields);
 void ReadLayoutEntry(const ProfileDocument& file, std::string_view section, int key,
                      LayoutFields& fields);
 
-// A field read as a number: leading blanks, an optional sign, then decimal digits up to the first
-// other character; no digits read as 0. Values beyond the int32 range are clamped.
-int32_t LayoutNumber(std::string_view field);
-
 // The loaders read the file of the current language (g_englishUi) and overwrite every entry they
 // read. A missing file shows "找不到配置文件", reads nothing and returns false; the caller then
 // ends the application.
