@@ -4,6 +4,7 @@
 #include "device/device_thread_control.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -44,6 +45,10 @@ void WakeDeviceEventThread()
 
 void StartDeviceThreads()
 {
+    // The window stops the threads when it goes. A process that ends by exit() instead (Qt does
+    // so when the display goes away) must not meet them still joinable: that would abort it.
+    static const bool stopAtExit = [] { return std::atexit(StopDeviceThreads) == 0; }();
+    (void)stopAtExit;
     g_stopping = false;
     g_reader = StartRaised(InputReportThread);
     g_worker = StartRaised(DeviceEventThread);
