@@ -88,7 +88,7 @@ AppFolder ResolveAppFolder(const std::string& exePath, const AppFolderEnvironmen
     if (fs::is_regular_file(exeDir + "/config.ini", error))
         return {exeDir, true};
 
-    // The base directory specification ignores a relative $XDG_CONFIG_HOME.
+    // The XDG base directory rules ignore a relative $XDG_CONFIG_HOME.
     std::string base = env.xdgConfigHome;
     if (base.empty() || base.front() != '/')
         base = env.home.empty() ? std::string() : env.home + "/.config";
