@@ -13,7 +13,7 @@
 // One opened interface of either backend.
 class HidChannel {
 public:
-    virtual ~HidChannel() = default;
+    virtual ~HidChannel();
 
     // Sends a feature report (data[0] is the report ID). Only Write channels can.
     virtual bool SendFeature(const uint8_t* data, size_t length) = 0;
@@ -21,12 +21,20 @@ public:
     // when the device numbers its reports). False when the device is gone or Wake was called.
     virtual bool ReceiveReport(std::vector<uint8_t>& report) = 0;
     // Makes a blocked ReceiveReport return false, and every later one.
-    virtual void Wake() = 0;
+    void Wake();
 
     HidAccess access = HidAccess::Probe;
     HidAttributes attributes;
     bool usesReportIds = false;
     HidCollectionInfo collection;
+
+protected:
+    // Takes over fd (the device node or the socket) and makes the wake-up descriptor that a
+    // blocked read also waits on; both are closed with the channel.
+    explicit HidChannel(int fd);
+
+    int m_fd;
+    int m_wakeFd;
 };
 
 enum class HidBackend { Hidraw, Virtual };

@@ -12,7 +12,6 @@
 #include <mutex>
 #include <poll.h>
 #include <sstream>
-#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,14 +20,7 @@ namespace {
 
 class HidrawChannel : public HidChannel {
 public:
-    explicit HidrawChannel(int fd) : m_fd(fd), m_wakeFd(eventfd(0, EFD_CLOEXEC)) {}
-    ~HidrawChannel() override
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-        if (m_wakeFd >= 0)
-            close(m_wakeFd);
-    }
+    explicit HidrawChannel(int fd) : HidChannel(fd) {}
 
     bool SendFeature(const uint8_t* data, size_t length) override
     {
@@ -63,16 +55,7 @@ public:
         return false;
     }
 
-    void Wake() override
-    {
-        uint64_t one = 1;
-        ssize_t ignored = write(m_wakeFd, &one, sizeof one);
-        (void)ignored;
-    }
-
 private:
-    int m_fd;
-    int m_wakeFd;
     std::mutex m_readMutex;
 };
 

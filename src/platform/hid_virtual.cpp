@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <dirent.h>
 #include <mutex>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 namespace {
@@ -18,15 +17,8 @@ constexpr int VIRTUAL_REPLY_TIMEOUT_MS = 2000;
 class VirtualChannel : public HidChannel {
 public:
     VirtualChannel(int fd, VirtualFrameDecoder decoder)
-        : m_fd(fd), m_wakeFd(eventfd(0, EFD_CLOEXEC)), m_decoder(std::move(decoder))
+        : HidChannel(fd), m_decoder(std::move(decoder))
     {
-    }
-    ~VirtualChannel() override
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-        if (m_wakeFd >= 0)
-            close(m_wakeFd);
     }
 
     bool SendFeature(const uint8_t* data, size_t length) override
@@ -59,13 +51,6 @@ public:
         return false;
     }
 
-    void Wake() override
-    {
-        uint64_t one = 1;
-        ssize_t ignored = write(m_wakeFd, &one, sizeof one);
-        (void)ignored;
-    }
-
     void DropConnection()
     {
         close(m_fd);
@@ -75,8 +60,6 @@ public:
     int Fd() const { return m_fd; }
 
 private:
-    int m_fd;
-    int m_wakeFd;
     VirtualFrameDecoder m_decoder;
     std::mutex m_mutex;
 };

@@ -26,7 +26,9 @@ protected:
         g_configPath = m_dir.File("config.ini");
         WriteWholeFile(g_configPath, CONFIG);
         g_curConfig = 2;
-        SetDeviceWindowCallbacks({.repaint = [this] { ++m_repaints; }});
+        DeviceWindowCallbacks callbacks;
+        callbacks.repaint = [this] { ++m_repaints; };
+        SetDeviceWindowCallbacks(callbacks);
     }
     void TearDown() override
     {

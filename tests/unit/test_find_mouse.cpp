@@ -26,7 +26,9 @@ protected:
         // ExitDriver must not touch this desktop's pointer speed.
         setenv("TZ608_POINTER_SETTINGS_FILE", m_dir.File("no-pointer-settings").c_str(), 1);
         CloseMouseChannels();
-        SetDeviceWindowCallbacks({.destroyWindow = [this] { ++m_destroyed; }});
+        DeviceWindowCallbacks callbacks;
+        callbacks.destroyWindow = [this] { ++m_destroyed; };
+        SetDeviceWindowCallbacks(callbacks);
     }
     void TearDown() override
     {
