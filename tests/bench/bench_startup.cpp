@@ -50,7 +50,7 @@ void TimeToWindowShown(benchmark::State& state, const std::string& program,
 
 void BM_StartupToWindowShown(benchmark::State& state)
 {
-    TempFolder temp;
+    TempDir temp;
     PutShippedData(temp.Path() / "app");
     const fs::path exe = PutExecutable(temp.Path() / "app");
     fs::create_directories(temp.Path() / "virtual");

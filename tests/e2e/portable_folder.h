@@ -1,34 +1,12 @@
-// Folders for running a copy of the built utility: a temporary folder removed at the end, the
-// build's shipped data put into a folder, and a copy of the executable, so that its own folder is
+// Folders for running a copy of the built utility: the build's shipped data put into a folder,
+// and a copy of the executable, so that its own folder is
 // the one a test chose (the utility finds its folder from its executable's real path).
 #pragma once
 
-#include <cstdlib>
+#include "test_support.h"
+
 #include <filesystem>
 #include <string>
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tz608-run-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // The build's config.ini and macro files copied into folder, its skins linked.
 inline void PutShippedData(const std::filesystem::path& folder)

@@ -60,7 +60,7 @@ protected:
         return false;
     }
 
-    TempFolder m_temp;
+    TempDir m_temp;
     std::error_code m_error;
     ChildProcess::EnvChanges m_env;
     std::unique_ptr<SimProcess> m_mouse;

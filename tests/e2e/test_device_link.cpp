@@ -2,6 +2,7 @@
 // utility follows the mouse's buttons, and how it ends.
 #include "sim_log.h"
 #include "sim_process.h"
+#include "test_support.h"
 #include "utility_process.h"
 
 #include "macro/macro_file.h"
@@ -47,23 +48,14 @@ std::vector<std::string> Features(const std::vector<SimTransfer>& transfers)
     return hex;
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 class UtilityWithMouse : public ::testing::Test {
 protected:
     void SetUp() override
     {
         if (!std::filesystem::exists(std::string(TZ608_OUTPUT_DIR) + "/tz608"))
             GTEST_SKIP() << "the utility is built only with Qt";
-        char pattern[] = "/tmp/tz608-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
+        m_temp = std::make_unique<TempDir>();
+        m_root = m_temp->Path();
         std::filesystem::create_directories(m_root / "virtual");
         m_appDir = UtilityProcess::PreparePortableFolder(m_root);
         m_config = m_appDir + "/config.ini";
@@ -74,9 +66,7 @@ protected:
     {
         m_utility.reset();
         m_sim.reset();
-        std::error_code ignored;
-        if (!m_root.empty())
-            std::filesystem::remove_all(m_root, ignored);
+        m_temp.reset();
     }
 
     std::string Pointer() const { return (m_root / "pointer.txt").string(); }
@@ -132,6 +122,7 @@ protected:
         return GetProfileString(m_config, section, key, "", 16);
     }
 
+    std::unique_ptr<TempDir> m_temp;
     std::filesystem::path m_root;
     std::string m_appDir;
     std::string m_config;
@@ -146,14 +137,14 @@ TEST_F(UtilityWithMouse, StartUpSendsTheCurrentProfileAndUnplugEndsTheUtility)
     StartSim();
     StartUtility();
     EXPECT_EQ(Features(ReadSimLog(Log())), EXPECTED_SETTINGS);
-    EXPECT_EQ(ReadFile(Pointer()), "speed=14\nwheel=5\n");
+    EXPECT_EQ(ReadWholeFile(Pointer()), "speed=14\nwheel=5\n");
     EXPECT_EQ(ProfileValue("Config6", "DPI_SET1"), "5") << "the applied profile is saved";
 
-    const std::string configBefore = ReadFile(m_config);
+    const std::string configBefore = ReadWholeFile(m_config);
     m_sim->Send("unplug");
     EXPECT_EQ(m_utility->Wait(), 0) << m_utility->Stderr();
-    EXPECT_EQ(ReadFile(Pointer()), "speed=10\nwheel=5\n");
-    EXPECT_EQ(ReadFile(m_config), configBefore) << "config.ini stays whole";
+    EXPECT_EQ(ReadWholeFile(Pointer()), "speed=10\nwheel=5\n");
+    EXPECT_EQ(ReadWholeFile(m_config), configBefore) << "config.ini stays whole";
     EXPECT_EQ(Features(ReadSimLog(Log())), EXPECTED_SETTINGS) << "nothing reaches a gone mouse";
 }
 
@@ -163,14 +154,14 @@ TEST_F(UtilityWithMouse, ATerminationSignalEndsTheUtilityThroughTheExitSequence)
         SCOPED_TRACE(signal);
         StartSim();
         StartUtility();
-        const std::string configBefore = ReadFile(m_config);
+        const std::string configBefore = ReadWholeFile(m_config);
         m_utility->Signal(signal);
         EXPECT_EQ(m_utility->Wait(), 0) << m_utility->Stderr();
         std::vector<std::string> sent = Features(ReadSimLog(Log()));
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ(sent.back(), "07 20 00 00 00 00 00 00 00") << "the mouse hears of the exit";
-        EXPECT_EQ(ReadFile(Pointer()), "speed=10\nwheel=5\n");
-        EXPECT_EQ(ReadFile(m_config), configBefore);
+        EXPECT_EQ(ReadWholeFile(Pointer()), "speed=10\nwheel=5\n");
+        EXPECT_EQ(ReadWholeFile(m_config), configBefore);
         m_sim->Send("unplug");
         m_sim.reset();
         std::filesystem::remove(Log());
@@ -181,18 +172,18 @@ TEST_F(UtilityWithMouse, TheDpiButtonChangesTheLevelOfTheCurrentProfile)
 {
     StartSim();
     StartUtility();
-    const std::string before = ReadFile(m_config);
+    const std::string before = ReadWholeFile(m_config);
     m_sim->Send("press 6"); // the mouse goes from level 1 to 3 (level 2 is off)
     m_sim->Send("release 6");
     ASSERT_TRUE(WaitUntil([&] { return ProfileValue("Config2", "DPI_LEVEL") == "3"; }))
-        << ReadFile(m_config);
+        << ReadWholeFile(m_config);
     EXPECT_EQ(ProfileValue("Config6", "DPI_LEVEL"), "1");
 
     std::string expected = before;
     const std::string key = "[Config2]\r\nK0=1\r\nK1=2\r\nK2=3\r\nK3=14\r\nK4=41\r\nK5=6\r\nK6=28"
                             "\r\nDPI_LEVEL=1";
     expected.replace(expected.find(key) + key.size() - 1, 1, "3");
-    EXPECT_EQ(ReadFile(m_config), expected) << "only DPI_LEVEL of the current profile changes";
+    EXPECT_EQ(ReadWholeFile(m_config), expected) << "only DPI_LEVEL of the current profile changes";
     m_sim->Send("unplug");
     EXPECT_EQ(m_utility->Wait(), 0);
 }
@@ -203,8 +194,8 @@ TEST_F(UtilityWithMouse, WithoutTheMouseThePlugInMessageShowsAndTheUtilityEnds)
     EXPECT_EQ(m_utility->Wait(), 0);
     EXPECT_NE(m_utility->Stderr().find("Please plug-in【TZ-608】USB Mouse"), std::string::npos)
         << m_utility->Stderr();
-    EXPECT_EQ(ReadFile(Pointer()), "speed=10\nwheel=1\n");
-    EXPECT_EQ(ReadFile(m_config), PREPARED_CONFIG) << "nothing is saved";
+    EXPECT_EQ(ReadWholeFile(Pointer()), "speed=10\nwheel=1\n");
+    EXPECT_EQ(ReadWholeFile(m_config), PREPARED_CONFIG) << "nothing is saved";
 }
 
 TEST_F(UtilityWithMouse, AMacroButtonPlaysItsEventsWithTheRecordedDelays)

@@ -5,6 +5,8 @@
 // side by side are not one another's "first instance".
 #pragma once
 
+#include "portable_folder.h"
+
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -20,16 +22,9 @@ public:
     // Copies the build's output into root/app; the caller may then replace its config.ini.
     static std::string PreparePortableFolder(const std::filesystem::path& root)
     {
-        namespace fs = std::filesystem;
-        const fs::path app = root / "app";
-        fs::create_directories(app);
-        const fs::path bin = TZ608_OUTPUT_DIR;
-        for (const char* name :
-             {"tz608", "config.ini", "Macro_EN.dat", "Macro_CN.dat", "constMacro.dat"})
-            if (fs::exists(bin / name))
-                fs::copy_file(bin / name, app / name, fs::copy_options::overwrite_existing);
-        if (fs::exists(bin / "skins"))
-            fs::create_directory_symlink(bin / "skins", app / "skins");
+        const std::filesystem::path app = root / "app";
+        PutShippedData(app);
+        PutExecutable(app);
         return app.string();
     }
 
