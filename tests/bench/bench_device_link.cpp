@@ -7,10 +7,10 @@
 #include "../e2e/sim_log.h"
 #include "../e2e/sim_process.h"
 
-#include "device/device_link.h"
-#include "device/device_threads.h"
-#include "device/feature_reports.h"
-#include "macro/macro_model.h"
+#include "core/device/device_link.h"
+#include "core/device/device_threads.h"
+#include "core/device/feature_reports.h"
+#include "core/model/macro_model.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Reading and writing a full user macro table: 12 records of 254 events each. Target: a median
 // of at most 5 ms for either (the window thread does both while the user waits).
-#include "macro/macro_file.h"
+#include "core/macro/macro_file.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,13 +3,13 @@
 // images; and building the main window's outline from its mask.
 //
 // Targets: hover repaint median <= 4 ms per page; outline from the main mask median <= 5 ms.
-#include "app/gui_state.h"
-#include "app/settings_model.h"
-#include "ui/interaction/pointer_state.h"
-#include "ui/interaction/skin_layout.h"
-#include "ui/render/page_painter.h"
-#include "ui/render/skin_image.h"
-#include "ui/render/window_shape.h"
+#include "core/model/pointer_state.h"
+#include "core/model/settings_model.h"
+#include "core/skin/skin_layout.h"
+#include "gui/app/gui_state.h"
+#include "gui/render/page_painter.h"
+#include "gui/render/skin_image.h"
+#include "gui/render/window_shape.h"
 
 #include <QApplication>
 #include <QCoreApplication>

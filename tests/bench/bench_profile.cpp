@@ -8,8 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/settings_model.h"
-#include "config/profile_store.h"
+#include "core/config/profile_store.h"
+#include "core/model/settings_model.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "test_support.h"
 #include "utility_process.h"
 
-#include "macro/macro_file.h"
-#include "macro/macro_model.h"
-#include "platform/profile_file.h"
+#include "core/macro/macro_file.h"
+#include "core/model/macro_model.h"
+#include "core/platform/profile_file.h"
 
 #include <gtest/gtest.h>
 

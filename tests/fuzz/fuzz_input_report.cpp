@@ -1,7 +1,7 @@
 // Input reports come from the mouse: a run of reports through the reader's hand-over and the
 // worker's DPI and report-rate follow-ups must keep every value inside its range.
-#include "app/settings_model.h"
-#include "device/device_threads.h"
+#include "core/device/device_threads.h"
+#include "core/model/settings_model.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,7 +27,7 @@ struct Setup {
     }
 };
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

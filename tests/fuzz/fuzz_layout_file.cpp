@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to a layout loader as its layout file.
-#include "app/settings_model.h"
-#include "platform/message_box.h"
-#include "ui/interaction/skin_layout.h"
+#include "core/model/settings_model.h"
+#include "core/platform/message_box.h"
+#include "core/skin/skin_layout.h"
 
 #include <cstddef>
 #include <cstdint>

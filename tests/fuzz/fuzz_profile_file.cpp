@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/profile_file.h"
+#include "core/platform/profile_file.h"
 
 namespace {
 

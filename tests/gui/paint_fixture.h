@@ -2,15 +2,15 @@
 // layouts built in memory, and a window that paints the current page.
 #pragma once
 
-#include "app/gui_state.h"
-#include "app/settings_model.h"
-#include "macro/event_counts.h"
-#include "macro/macro_model.h"
-#include "ui/interaction/pointer_state.h"
-#include "ui/interaction/skin_layout.h"
-#include "ui/render/page_painter.h"
-#include "ui/render/preview_thread.h"
-#include "ui/render/skin_image.h"
+#include "core/macro/event_counts.h"
+#include "core/model/macro_model.h"
+#include "core/model/pointer_state.h"
+#include "core/model/settings_model.h"
+#include "core/skin/preview_thread.h"
+#include "core/skin/skin_layout.h"
+#include "gui/app/gui_state.h"
+#include "gui/render/page_painter.h"
+#include "gui/render/skin_image.h"
 
 #include <QColor>
 #include <QImage>

@@ -2,9 +2,9 @@
 // with the build's skin, and with a virtual mouse to find.
 #pragma once
 
-#include "app/main_dialog.h"
-#include "app/settings_model.h"
-#include "device/device_link.h"
+#include "core/device/device_link.h"
+#include "core/model/settings_model.h"
+#include "gui/app/main_dialog.h"
 #include "shipped_skins.h"
 #include "virtual_mouse.h"
 

@@ -1,8 +1,8 @@
 // The advanced page's child controls: placement, colours and font.
-#include "app/gui_state.h"
-#include "app/settings_model.h"
-#include "ui/interaction/skin_layout.h"
-#include "ui/render/advanced_controls.h"
+#include "core/model/settings_model.h"
+#include "core/skin/skin_layout.h"
+#include "gui/app/gui_state.h"
+#include "gui/render/advanced_controls.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

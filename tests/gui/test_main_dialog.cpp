@@ -1,8 +1,8 @@
-#include "app/gui_state.h"
-#include "app/main_dialog.h"
-#include "app/settings_model.h"
-#include "platform/message_box.h"
-#include "platform/message_box_qt.h"
+#include "core/model/settings_model.h"
+#include "core/platform/message_box.h"
+#include "gui/app/gui_state.h"
+#include "gui/app/main_dialog.h"
+#include "gui/interaction/message_box_qt.h"
 #include "shipped_skins.h"
 #include "started_window.h"
 

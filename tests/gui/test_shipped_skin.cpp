@@ -1,9 +1,9 @@
 // The default skin as it ships: the layout files of both languages against the rendered images
 // and the fonts the window writes with.
-#include "app/gui_state.h"
-#include "app/settings_model.h"
-#include "platform/message_box.h"
-#include "ui/interaction/skin_layout.h"
+#include "core/model/settings_model.h"
+#include "core/platform/message_box.h"
+#include "core/skin/skin_layout.h"
+#include "gui/app/gui_state.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
-#include "app/main_dialog.h"
-#include "app/settings_model.h"
-#include "app/single_instance.h"
+#include "core/model/settings_model.h"
+#include "gui/app/main_dialog.h"
+#include "gui/app/single_instance.h"
 #include "started_window.h"
 
 #include <QDir>

@@ -1,14 +1,14 @@
 // Start-up with the shipped skin: the layouts load, the window takes the size and outline of the
 // main mask and shows the main page; a missing layout file ends the utility.
-#include "app/main_dialog.h"
-#include "app/settings_model.h"
-#include "platform/message_box.h"
+#include "core/model/pointer_state.h"
+#include "core/model/settings_model.h"
+#include "core/platform/message_box.h"
+#include "gui/app/main_dialog.h"
+#include "gui/render/advanced_controls.h"
+#include "gui/render/page_painter.h"
+#include "gui/render/skin_image.h"
+#include "gui/render/window_shape.h"
 #include "shipped_skins.h"
-#include "ui/interaction/pointer_state.h"
-#include "ui/render/advanced_controls.h"
-#include "ui/render/page_painter.h"
-#include "ui/render/skin_image.h"
-#include "ui/render/window_shape.h"
 #include "virtual_mouse.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // Window outlines from mask images, and the main window's shape and repaint region.
-#include "app/settings_model.h"
-#include "ui/interaction/skin_layout.h"
-#include "ui/render/skin_image.h"
-#include "ui/render/window_shape.h"
+#include "core/model/settings_model.h"
+#include "core/skin/skin_layout.h"
+#include "gui/render/skin_image.h"
+#include "gui/render/window_shape.h"
 
 #include <QFile>
 #include <QImage>

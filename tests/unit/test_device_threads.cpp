@@ -1,8 +1,8 @@
-#include "device/device_link.h"
-#include "device/device_threads.h"
-#include "device/device_window.h"
-#include "device/feature_reports.h"
-#include "macro/macro_model.h"
+#include "core/device/device_link.h"
+#include "core/device/device_threads.h"
+#include "core/device/device_window.h"
+#include "core/device/feature_reports.h"
+#include "core/model/macro_model.h"
 
 #include "fake_virtual_mouse.h"
 #include "test_support.h"

@@ -1,4 +1,4 @@
-#include "device/feature_reports.h"
+#include "core/device/feature_reports.h"
 
 #include <gtest/gtest.h>
 

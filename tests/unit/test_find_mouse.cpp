@@ -1,5 +1,5 @@
-#include "device/device_link.h"
-#include "device/device_window.h"
+#include "core/device/device_link.h"
+#include "core/device/device_window.h"
 
 #include "fake_virtual_mouse.h"
 #include "test_support.h"

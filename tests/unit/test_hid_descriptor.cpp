@@ -1,4 +1,4 @@
-#include "platform/hid_descriptor.h"
+#include "core/platform/hid_descriptor.h"
 
 #include "sim_device.h"
 

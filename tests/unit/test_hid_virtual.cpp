@@ -1,5 +1,5 @@
 // The HID layer against real tz608-sim processes in a private announcement folder.
-#include "platform/hid.h"
+#include "core/platform/hid.h"
 
 #include "../e2e/sim_process.h"
 #include "test_support.h"

@@ -1,4 +1,4 @@
-#include "device/device_threads.h"
+#include "core/device/device_threads.h"
 
 #include <gtest/gtest.h>
 

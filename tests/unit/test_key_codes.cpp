@@ -1,4 +1,4 @@
-#include "macro/key_codes.h"
+#include "core/macro/key_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "macro/key_codes.h"
-#include "macro/macro_file.h"
-#include "platform/message_box.h"
+#include "core/macro/key_codes.h"
+#include "core/macro/macro_file.h"
+#include "core/platform/message_box.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "macro/macro_model.h"
+#include "core/model/macro_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/pointer_settings.h"
+#include "core/platform/pointer_settings.h"
 
 #include "test_support.h"
 

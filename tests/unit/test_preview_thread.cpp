@@ -1,7 +1,7 @@
 // The LED preview: its phases for each LED mode, and starting and stopping its thread.
-#include "app/settings_model.h"
-#include "ui/interaction/pointer_state.h"
-#include "ui/render/preview_thread.h"
+#include "core/model/pointer_state.h"
+#include "core/model/settings_model.h"
+#include "core/skin/preview_thread.h"
 
 #include <gtest/gtest.h>
 

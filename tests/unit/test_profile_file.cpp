@@ -1,4 +1,4 @@
-#include "platform/profile_file.h"
+#include "core/platform/profile_file.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>

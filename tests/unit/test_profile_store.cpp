@@ -1,13 +1,13 @@
-#include "config/profile_store.h"
+#include "core/config/profile_store.h"
 
 #include <climits>
 #include <thread>
 
 #include <gtest/gtest.h>
 
-#include "app/settings_model.h"
-#include "platform/leading_int.h"
-#include "platform/profile_file.h"
+#include "core/model/settings_model.h"
+#include "core/platform/leading_int.h"
+#include "core/platform/profile_file.h"
 #include "test_support.h"
 
 namespace {

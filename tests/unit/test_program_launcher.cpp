@@ -1,4 +1,4 @@
-#include "platform/program_launcher.h"
+#include "core/platform/program_launcher.h"
 
 #include "test_support.h"
 

@@ -1,4 +1,4 @@
-#include "app/settings_model.h"
+#include "core/model/settings_model.h"
 
 #include <gtest/gtest.h>
 

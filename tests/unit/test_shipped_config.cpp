@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings_model.h"
-#include "config/profile_store.h"
-#include "platform/profile_file.h"
+#include "core/config/profile_store.h"
+#include "core/model/settings_model.h"
+#include "core/platform/profile_file.h"
 #include "test_support.h"
 
 namespace {

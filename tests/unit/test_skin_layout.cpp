@@ -1,7 +1,7 @@
-#include "ui/interaction/skin_layout.h"
+#include "core/skin/skin_layout.h"
 
-#include "app/settings_model.h"
-#include "platform/message_box.h"
+#include "core/model/settings_model.h"
+#include "core/platform/message_box.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -7,13 +7,13 @@
 // SendAllSettings byte for byte at the device, a DPI press and a multimedia press handled by the
 // device threads, stopping them while a read blocks, and the unplug seen as a removal. Prints
 // "PASS <check>" or "FAIL <check>: <why>" per check.
-#include "app/settings_model.h"
-#include "device/device_link.h"
-#include "device/device_threads.h"
-#include "device/device_window.h"
-#include "device/feature_reports.h"
-#include "platform/hex_text.h"
-#include "platform/hid.h"
+#include "core/device/device_link.h"
+#include "core/device/device_threads.h"
+#include "core/device/device_window.h"
+#include "core/device/feature_reports.h"
+#include "core/model/settings_model.h"
+#include "core/platform/hex_text.h"
+#include "core/platform/hid.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,6 +1,6 @@
 // macro-gen DATA_DIR: writes the shipped macro files into DATA_DIR (the repository's data/
 // folder), replacing what is there, and checks that each reads back into its records.
-#include "macro/macro_file.h"
+#include "core/macro/macro_file.h"
 #include "shipped_macros.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "shipped_macros.h"
 
-#include "macro/key_codes.h"
+#include "core/macro/key_codes.h"
 
 #include <cstdint>
 #include <initializer_list>

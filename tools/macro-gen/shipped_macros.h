@@ -2,7 +2,7 @@
 // of each language, and the user macro files a fresh installation starts with.
 #pragma once
 
-#include "macro/macro_model.h"
+#include "core/model/macro_model.h"
 
 #include <string>
 #include <vector>

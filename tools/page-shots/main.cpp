@@ -2,15 +2,15 @@
 // Chinese with the painter of the main window, from APP_FOLDER's skins and config.ini (profile 1),
 // and writes them as OUT_FOLDER/page-<main|advanced|colour>-<en|cn>.png, transparent outside the
 // window's outline. Needs no mouse; runs on the offscreen platform.
-#include "app/gui_state.h"
-#include "app/settings_model.h"
-#include "config/profile_store.h"
-#include "ui/interaction/pointer_state.h"
-#include "ui/interaction/skin_layout.h"
-#include "ui/render/advanced_controls.h"
-#include "ui/render/page_painter.h"
-#include "ui/render/preview_thread.h"
-#include "ui/render/window_shape.h"
+#include "core/config/profile_store.h"
+#include "core/model/pointer_state.h"
+#include "core/model/settings_model.h"
+#include "core/skin/preview_thread.h"
+#include "core/skin/skin_layout.h"
+#include "gui/app/gui_state.h"
+#include "gui/render/advanced_controls.h"
+#include "gui/render/page_painter.h"
+#include "gui/render/window_shape.h"
 
 #include <QApplication>
 #include <QPainter>

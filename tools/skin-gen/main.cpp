@@ -4,7 +4,7 @@
 //
 // LAYOUT_FOLDER holds INI_EN/ with the English layouts (both languages share the geometry);
 // every image the utility loads is written into OUTPUT_FOLDER as JPEG.
-#include "app/settings_model.h"
+#include "core/model/settings_model.h"
 #include "skin_pages.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 // in one look (normal, over or down) at the rectangle its layout gives.
 #pragma once
 
+#include "core/skin/skin_layout.h"
 #include "skin_style.h"
-#include "ui/interaction/skin_layout.h"
 
 #include <QImage>
 #include <QSize>

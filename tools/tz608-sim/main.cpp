@@ -14,8 +14,8 @@
 #include "sim_socket.h"
 #include "sim_uhid.h"
 
-#include "platform/hex_text.h"
-#include "platform/hid.h"
+#include "core/platform/hex_text.h"
+#include "core/platform/hid.h"
 
 #include <cerrno>
 #include <chrono>

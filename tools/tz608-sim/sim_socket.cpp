@@ -1,6 +1,6 @@
 #include "sim_socket.h"
 
-#include "platform/virtual_socket.h"
+#include "core/platform/virtual_socket.h"
 
 #include <cerrno>
 #include <cstdio>

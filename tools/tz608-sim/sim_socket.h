@@ -3,7 +3,7 @@
 // reports in, input reports out to the connections that subscribed).
 #pragma once
 
-#include "platform/virtual_wire.h"
+#include "core/platform/virtual_wire.h"
 
 #include <functional>
 #include <poll.h>

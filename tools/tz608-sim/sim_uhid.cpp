@@ -2,7 +2,7 @@
 
 #include "sim_device.h"
 
-#include "platform/hid_descriptor.h"
+#include "core/platform/hid_descriptor.h"
 
 namespace {
 

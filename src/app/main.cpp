@@ -1,7 +1,0 @@
-#include "app/application.h"
-
-int main(int argc, char** argv)
-{
-    CKPL_DUruvaApp app(argc, argv);
-    return app.InitInstance();
-}

@@ -1,0 +1,151 @@
+#include "core/config/profile_store.h"
+
+#include "core/platform/leading_int.h"
+
+#include <algorithm>
+#include <climits>
+#include <mutex>
+#include <vector>
+
+#include "core/model/settings_model.h"
+#include "core/platform/profile_file.h"
+
+std::string g_configSection;
+std::string g_configIndexText;
+
+namespace {
+
+// Held by every load and save: they write g_configSection and g_configIndexText, and a load
+// replaces the profile settings as a whole.
+std::mutex g_storeMutex;
+
+constexpr size_t SHORT_BUFFER = 5; // most keys: 4 characters
+constexpr size_t LONG_BUFFER = 10; // DPI_SET and DPI_SET_EN: 9 characters
+
+const char* const INIT_SECTION = "Init";
+
+void SetSection(const std::string& section, int32_t number)
+{
+    g_configIndexText = std::to_string(number);
+    g_configSection = section;
+}
+
+std::string ProfileSection(int32_t number)
+{
+    return "Config" + std::to_string(number);
+}
+
+} // namespace
+
+std::string ConfigSection()
+{
+    std::lock_guard lock(g_storeMutex);
+    return g_configSection;
+}
+
+std::string ConfigIndexText()
+{
+    std::lock_guard lock(g_storeMutex);
+    return g_configIndexText;
+}
+
+uint8_t ReadLanguage(const std::string& path)
+{
+    return static_cast<uint8_t>(
+        ParseLeadingInt(GetProfileString(path, INIT_SECTION, "VER_SEL", "", SHORT_BUFFER)));
+}
+
+void ReadCurConfig(const std::string& path)
+{
+    std::string text = GetProfileString(path, INIT_SECTION, "CurConfig", "", SHORT_BUFFER);
+    std::lock_guard lock(g_storeMutex);
+    g_curConfig = ParseLeadingInt(text);
+    g_configIndexText = std::move(text);
+}
+
+void LoadProfile(const std::string& path, int32_t number, bool fromTemplate)
+{
+    std::lock_guard lock(g_storeMutex);
+    std::string section;
+    if (!fromTemplate)
+        section = ProfileSection(number);
+    else if (number == 5 && g_englishUi == 1)
+        section = "CfgReset_EN5";
+    else
+        section = "CfgReset" + std::to_string(number);
+    SetSection(section, number);
+
+    const ProfileDocument doc = ProfileDocument::Load(path);
+    auto read = [&](const std::string& key, size_t bufferSize) {
+        return ParseLeadingInt(doc.Get(section, key, "", bufferSize));
+    };
+    auto low = [](int32_t v) { return static_cast<uint8_t>(v); };
+
+    for (int i = 0; i < BUTTON_COUNT; ++i)
+        g_buttonFunction[i] = read("K" + std::to_string(i), SHORT_BUFFER);
+    g_wheelStatus = read("WHEEL_STATUS", SHORT_BUFFER);
+    g_macroMode2 = read("MACRO_MODE2", SHORT_BUFFER);
+    g_dpiLevel = read("DPI_LEVEL", SHORT_BUFFER);
+    for (int i = 0; i < DPI_LEVEL_COUNT; ++i) {
+        g_dpiSet[i] = low(read("DPI_SET" + std::to_string(i), LONG_BUFFER));
+        g_dpiEnabled[i] = read("DPI_SET_EN" + std::to_string(i), LONG_BUFFER) != 0 ? 1 : 0;
+    }
+    g_ledStatus = low(read("LED_STATUS", SHORT_BUFFER));
+    g_pointerSpeed = low(read("DPI_SPEED", SHORT_BUFFER));
+    g_wheelSpeed = low(read("WHEEL_SPEED", SHORT_BUFFER));
+    g_reportRate = low(read("USB_SPEED", SHORT_BUFFER));
+    g_fireTime = read("FIRE_TIME", SHORT_BUFFER);
+}
+
+void SaveProfile(const std::string& path, int32_t number)
+{
+    std::lock_guard lock(g_storeMutex);
+    const std::string section = ProfileSection(number);
+    SetSection(section, number);
+
+    std::vector<ProfileWrite> writes;
+    auto put = [&](std::string key, int64_t value) {
+        writes.push_back({section, std::move(key), std::to_string(value)});
+    };
+    for (int i = 0; i < BUTTON_COUNT; ++i)
+        put("K" + std::to_string(i), g_buttonFunction[i]);
+    put("DPI_LEVEL", g_dpiLevel);
+    put("WHEEL_STATUS", g_wheelStatus);
+    put("MACRO_MODE2", g_macroMode2);
+    for (int i = 0; i < DPI_LEVEL_COUNT; ++i) {
+        put("DPI_SET" + std::to_string(i), g_dpiSet[i]);
+        put("DPI_SET_EN" + std::to_string(i), g_dpiEnabled[i] != 0 ? 1 : 0);
+    }
+    put("LED_STATUS", g_ledStatus);
+    put("DPI_SPEED", g_pointerSpeed);
+    put("WHEEL_SPEED", g_wheelSpeed);
+    put("USB_SPEED", g_reportRate);
+    put("FIRE_TIME", g_fireTime);
+    WriteProfileStrings(path, writes);
+}
+
+void SaveDpiLevel(const std::string& path, int32_t number)
+{
+    std::lock_guard lock(g_storeMutex);
+    const std::string section = ProfileSection(number);
+    SetSection(section, number);
+    WriteProfileString(path, section, "DPI_LEVEL", std::to_string(g_dpiLevel));
+}
+
+void SaveReportRate(const std::string& path, int32_t number)
+{
+    std::lock_guard lock(g_storeMutex);
+    const std::string section = ProfileSection(number);
+    SetSection(section, number);
+    WriteProfileString(path, section, "USB_SPEED", std::to_string(g_reportRate));
+}
+
+void SaveCurConfig(const std::string& path, int32_t number)
+{
+    WriteProfileString(path, INIT_SECTION, "CurConfig", std::to_string(number));
+}
+
+void SaveLanguage(const std::string& path, int32_t englishUi)
+{
+    WriteProfileString(path, INIT_SECTION, "VER_SEL", std::to_string(englishUi));
+}

@@ -1,0 +1,64 @@
+// The link to the mouse: its two HID channels and their discovery.
+//
+// The mouse shows up as several HID interfaces with the same vendor and product IDs. Input
+// reports are read from the collection on usage page 0xFF00 (the read channel) and feature
+// reports go to the one on usage page 0xFF01 (the write channel). FindMouse walks the system's
+// interfaces, recognises the mouse and opens both; OnDeviceChange follows plugging and removal.
+#pragma once
+
+#include "core/model/settings_model.h"
+#include "core/platform/hid.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+constexpr int MAX_INTERFACES = 100; // interface indices tried in one walk
+constexpr uint16_t READ_USAGE_PAGE = 0xFF00;
+constexpr uint16_t WRITE_USAGE_PAGE = 0xFF01;
+constexpr uint16_t CHANNEL_USAGE = 1;
+
+// The channels: HID_HANDLE_UNSET until the first walk, HID_HANDLE_FAILED when an open failed,
+// else open. They stay open until the process ends.
+extern std::atomic<HidHandle> g_hReadChannel;
+extern std::atomic<HidHandle> g_hWriteChannel;
+
+// Capabilities of the two collections and the path of the mouse interface last matched.
+// Guarded by g_deviceLinkMutex: the walk writes them on the window thread while the reader and
+// the worker read the transfer lengths.
+extern std::mutex g_deviceLinkMutex;
+extern HidCaps g_readCaps;
+extern HidCaps g_writeCaps;
+extern std::string g_devicePath;
+
+// Transfer lengths, read under the mutex and capped at the 256-byte report buffers.
+size_t ReadTransferLength();
+size_t WriteTransferLength();
+
+// Walks the HID interfaces, opens the channels of the mouse and starts watching for device
+// changes. Returns whether the mouse counts as present: the match state of the last interface
+// examined, so a walk that ends without both channels depends on where the mouse stood.
+bool FindMouse();
+
+// Stops the device notifications FindMouse started (before the window that handles them goes).
+void StopWatchingDeviceChanges();
+
+// Closes both channels and forgets the mouse, so that the next walk starts afresh (for tools
+// and tests that find the mouse more than once in one process).
+void CloseMouseChannels();
+
+// True when the interface path of a device notification names the stored mouse interface.
+bool MatchesMouseInterface(const std::string& interfacePath);
+
+// Follows a device notification; runs on the window thread. An arrival of the mouse while it
+// is missing opens it again; the removal of the mouse ends the application through ExitDriver.
+bool OnDeviceChange(HidChange change, const std::string& interfacePath);
+
+// A node with the mouse's IDs whose channel could not be opened for lack of access rights:
+// the node's path as the system names it, empty when there was none in the last walks.
+std::string DeniedMouseNode();
+
+// The message shown when the mouse is there but may not be opened: names the node and how to
+// grant access, in the interface language.
+std::string PermissionMessage(const std::string& node, bool english);

@@ -1,0 +1,45 @@
+#include "core/device/device_startup.h"
+
+#include "core/device/device_link.h"
+#include "core/device/feature_reports.h"
+#include "core/model/settings_model.h"
+#include "core/platform/message_box.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+constexpr const char* MODEL_CODE = "TZ-608";
+constexpr auto SETTLE_TIME = std::chrono::milliseconds(5);
+} // namespace
+
+std::string PlugInMessage(bool english)
+{
+    return english ? std::string("Please plug-in【") + MODEL_CODE + "】USB Mouse"
+                   : std::string("请插入【") + MODEL_CODE + "】USB鼠标";
+}
+
+bool ConnectMouseAtStartup()
+{
+    g_devicePresent = FindMouse() ? 1 : 0;
+    const bool english = g_englishUi == 1;
+    // A mouse that is there but may not be opened is not a missing mouse: say what to do.
+    const std::string denied = DeniedMouseNode();
+    if (!denied.empty()) {
+        ShowMessageBox(PermissionMessage(denied, english));
+        ExitDriver();
+        return false;
+    }
+    if (g_devicePresent == 0) {
+        ShowMessageBox(PlugInMessage(english));
+        ExitDriver();
+        return false;
+    }
+    return true;
+}
+
+void SendSettingsAtStartup()
+{
+    std::this_thread::sleep_for(SETTLE_TIME);
+    SendAllSettings();
+}

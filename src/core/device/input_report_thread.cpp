@@ -1,0 +1,54 @@
+#include "core/device/device_link.h"
+#include "core/device/device_thread_control.h"
+#include "core/device/device_threads.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+std::array<uint8_t, REPORT_BUFFER_SIZE> g_inputReport{};
+std::array<uint8_t, REPORT_BUFFER_SIZE> g_eventReport{};
+
+namespace {
+// Pause when no report could be read (no channel yet, or the mouse has gone).
+constexpr auto NO_REPORT_WAIT = std::chrono::milliseconds(2);
+} // namespace
+
+void HandleInputReport(const uint8_t* report, size_t length)
+{
+    if (length < 2 || report[0] != INPUT_REPORT_ID)
+        return;
+    const uint8_t code = report[1];
+    const uint8_t value = length > 2 ? report[2] : 0;
+
+    if (code <= EVENT_CODE_BASE) {
+        if (g_deviceEventPending == 1)
+            g_macroStopRequest = 1;
+    } else if (value != EVENT_RELEASED) {
+        if (g_deviceEventPending == 0) {
+            std::fill(g_eventReport.begin(), g_eventReport.end(), uint8_t{0});
+            std::copy_n(report, std::min(length, g_eventReport.size()), g_eventReport.begin());
+            g_deviceEventCode = code;
+            g_deviceEventPending = 1;
+        } else if (g_macroMode2 == 0) {
+            g_macroStopRequest = 1;
+        }
+    } else if (g_macroMode2 != 0) {
+        g_macroStopRequest = 1;
+    }
+    WakeDeviceEventThread();
+}
+
+void InputReportThread()
+{
+    while (!DeviceThreadsStopping()) {
+        const HidHandle channel = g_hReadChannel;
+        int got = -1;
+        if (channel != HID_HANDLE_FAILED)
+            got = HidRead(channel, g_inputReport.data(), ReadTransferLength());
+        if (got > 0)
+            HandleInputReport(g_inputReport.data(), static_cast<size_t>(got));
+        else
+            std::this_thread::sleep_for(NO_REPORT_WAIT);
+    }
+}

@@ -1,0 +1,171 @@
+#include "core/macro/macro_file.h"
+
+#include "core/macro/key_codes.h"
+#include "core/model/settings_model.h"
+#include "core/platform/leading_int.h"
+#include "core/platform/message_box.h"
+#include "core/platform/profile_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+// Offsets in a record's byte block of the fields the file stores in another order.
+constexpr size_t EVENTS_OFFSET = offsetof(MacroRecord, events);
+constexpr size_t DELAYS_OFFSET = offsetof(MacroRecord, delays);
+
+// File order of the record's bytes: the 44 header bytes as they are, then for each event slot
+// its code, its action and the two bytes of its delay. FILE_ORDER[d] is the record offset of
+// file byte d.
+constexpr auto FILE_ORDER = [] {
+    std::array<uint16_t, MACRO_RECORD_SIZE> order{};
+    for (size_t d = 0; d < EVENTS_OFFSET; ++d)
+        order[d] = uint16_t(d);
+    for (size_t k = 0; k < MACRO_EVENT_SLOTS; ++k) {
+        const size_t d = EVENTS_OFFSET + 4 * k;
+        order[d] = uint16_t(EVENTS_OFFSET + 2 * k);
+        order[d + 1] = uint16_t(EVENTS_OFFSET + 2 * k + 1);
+        order[d + 2] = uint16_t(DELAYS_OFFSET + 2 * k);
+        order[d + 3] = uint16_t(DELAYS_OFFSET + 2 * k + 1);
+    }
+    return order;
+}();
+
+bool IsEventCode(size_t fileByte)
+{
+    return fileByte >= EVENTS_OFFSET && (fileByte - EVENTS_OFFSET) % 4 == 0;
+}
+
+// The value as one char per UTF-16 character, the unit the value's three-character groups are
+// counted in: ASCII stays as it is, every other character becomes one (or, outside the basic
+// plane, two) '?', and so does each byte that is not valid UTF-8. At most `limit` characters.
+std::string CharactersOf(std::string_view utf8, size_t limit)
+{
+    std::string out;
+    out.reserve(std::min(utf8.size(), limit));
+    size_t i = 0;
+    while (i < utf8.size() && out.size() < limit) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead < 0x80) {
+            out += char(lead);
+            ++i;
+            continue;
+        }
+        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        bool valid = length > 1 && i + length <= utf8.size();
+        for (size_t j = 1; valid && j < length; ++j)
+            valid = (static_cast<unsigned char>(utf8[i + j]) & 0xC0) == 0x80;
+        if (!valid) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        out.append(length == 4 ? 2 : 1, '?');
+        i += length;
+    }
+    out.resize(std::min(out.size(), limit));
+    return out;
+}
+
+MacroRecord DecodeRecord(std::string_view value)
+{
+    const std::string characters = CharactersOf(value, MACRO_VALUE_LENGTH);
+    const std::string_view digits = characters;
+    std::array<uint8_t, MACRO_RECORD_SIZE> bytes{};
+    for (size_t d = 0; d < MACRO_RECORD_SIZE && 3 * d < digits.size(); ++d) {
+        auto b = static_cast<uint8_t>(ParseLeadingInt(digits.substr(3 * d, 3)));
+        if (IsEventCode(d))
+            b = VirtualKeyToHid(b);
+        bytes[FILE_ORDER[d]] = b;
+    }
+    MacroRecord record;
+    std::memcpy(&record, bytes.data(), sizeof record);
+    return record;
+}
+
+std::string EncodeRecord(const MacroRecord& record)
+{
+    std::array<uint8_t, MACRO_RECORD_SIZE> bytes;
+    std::memcpy(bytes.data(), &record, sizeof record);
+    std::string value(MACRO_VALUE_LENGTH, '0');
+    for (size_t d = 0; d < MACRO_RECORD_SIZE; ++d) {
+        uint8_t b = bytes[FILE_ORDER[d]];
+        if (IsEventCode(d))
+            b = HidToVirtualKey(b);
+        value[3 * d] = char('0' + b / 100);
+        value[3 * d + 1] = char('0' + b / 10 % 10);
+        value[3 * d + 2] = char('0' + b % 10);
+    }
+    return value;
+}
+
+} // namespace
+
+void ReadMacroFile(const std::string& path, MacroTable& table, std::atomic<int16_t>& count)
+{
+    const bool userTable = &table == &g_macros;
+    const int capacity = userTable ? MAX_USER_MACROS : MACRO_TABLE_SIZE;
+
+    std::error_code error;
+    const bool found = std::filesystem::is_regular_file(path, error);
+    if (!found)
+        ShowMessageBox("找不到配置文件");
+    const ProfileDocument file = found ? ProfileDocument::Load(path) : ProfileDocument{};
+
+    // The count comes through a three-character buffer, so at most two digits count.
+    const int stored = ParseLeadingInt(file.Get(MACRO_FILE_SECTION, MACRO_COUNT_KEY, "", 3));
+    const int n = std::clamp(stored, 0, capacity);
+    count = int16_t(n);
+    if (userTable)
+        g_currentMacro = n > 0 ? n - 1 : 0;
+
+    for (int i = 0; i < n; ++i) {
+        const MacroRecord record = DecodeRecord(
+            file.Get(MACRO_FILE_SECTION, std::to_string(i), "", MACRO_VALUE_LENGTH + 1));
+        std::lock_guard lock(g_macroMutex);
+        table[i] = record;
+    }
+}
+
+bool WriteMacroFile(const std::string& path)
+{
+    const int n = std::clamp<int>(g_macroCount, 0, MAX_USER_MACROS);
+    std::vector<ProfileWrite> writes;
+    writes.reserve(n + 1);
+    writes.push_back({MACRO_FILE_SECTION, MACRO_COUNT_KEY, std::to_string(n)});
+    {
+        std::lock_guard lock(g_macroMutex);
+        for (int i = 0; i < n; ++i)
+            writes.push_back({MACRO_FILE_SECTION, std::to_string(i), EncodeRecord(g_macros[i])});
+    }
+    return WriteProfileStrings(path, writes);
+}
+
+void ImportMacrosFrom(const std::string& path)
+{
+    ReadMacroFile(path, g_macros, g_macroCount);
+}
+
+bool ExportMacrosTo(const std::string& path)
+{
+    return WriteMacroFile(path);
+}
+
+std::string UserMacroFilePath(bool englishUi)
+{
+    return g_exeDir + (englishUi ? "/Macro_EN.dat" : "/Macro_CN.dat");
+}
+
+std::string PresetMacroFilePath()
+{
+    return g_exeDir + "/constMacro.dat";
+}
+
+std::string DefaultMacroFilePath(bool englishUi)
+{
+    return g_skinDir + (englishUi ? "/INI_EN/defMacro.dat" : "/INI_CN/defMacro.dat");
+}

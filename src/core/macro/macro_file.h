@@ -1,0 +1,39 @@
+// Macro files (*.dat): an INI file with one section "Macros", the record count under
+// "macroNum" and one value per record under the keys "0", "1", ...: the record's 1064 bytes,
+// each as exactly three decimal digits. In the file each event is followed at once by its
+// delay, and event codes are stored as virtual-key codes.
+#pragma once
+
+#include "core/model/macro_model.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+constexpr size_t MACRO_VALUE_LENGTH = 3 * MACRO_RECORD_SIZE; // 3192 digits
+inline constexpr char MACRO_FILE_SECTION[] = "Macros";
+inline constexpr char MACRO_COUNT_KEY[] = "macroNum";
+
+// Reads the file at `path` into `table` and its record count into `count`. A missing file
+// shows "找不到配置文件" and gives count 0. Missing keys, short values and characters that are
+// not digits give zero bytes. Records at and beyond the count keep what they held. Reading
+// into g_macros also selects the last macro read (g_currentMacro), and stops at
+// MAX_USER_MACROS records so that the blank record 12 stays blank; the preset table takes up
+// to MACRO_TABLE_SIZE records. A larger "macroNum" counts as the table's capacity.
+void ReadMacroFile(const std::string& path, MacroTable& table, std::atomic<int16_t>& count);
+
+// Writes "macroNum" and user records 0..g_macroCount-1 to `path` as one replacement of the
+// file. Record keys beyond the count, left from a larger table, stay in the file; readers
+// never look past "macroNum". Returns false when the file could not be written.
+bool WriteMacroFile(const std::string& path);
+
+// The file side of importing and exporting the user macros: the user picks the file, the
+// table is read from or written to it, and g_macroFilePath stays as it is.
+void ImportMacrosFrom(const std::string& path);
+bool ExportMacrosTo(const std::string& path);
+
+// Where the macro files live: the user macros of a language and the presets in the
+// application folder, the default user macros of a language in the skin folder.
+std::string UserMacroFilePath(bool englishUi);
+std::string PresetMacroFilePath();
+std::string DefaultMacroFilePath(bool englishUi);

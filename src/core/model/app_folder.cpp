@@ -1,0 +1,148 @@
+#include "core/model/app_folder.h"
+
+#include "core/platform/profile_file.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <pwd.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string ParentFolder(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// Copies one file in under a temporary name and renames it into place, so a crash never leaves
+// a half-copied file that a later start would take for the user's own. A config.ini gets its
+// interface language (verSel) before it takes its place.
+bool CopyInFile(const fs::path& from, const fs::path& to, const char* verSel)
+{
+    const fs::path temp = to.parent_path() / ("." + to.filename().string() + ".new");
+    std::error_code error;
+    fs::copy_file(from, temp, fs::copy_options::overwrite_existing, error);
+    if (error)
+        return false;
+    fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+                    error);
+    if (verSel && !WriteProfileString(temp.string(), "Init", "VER_SEL", verSel)) {
+        fs::remove(temp, error);
+        return false;
+    }
+    fs::rename(temp, to, error);
+    if (error) {
+        fs::remove(temp, error);
+        return false;
+    }
+    return true;
+}
+
+bool LinkInFolder(const fs::path& target, const fs::path& link)
+{
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(link, error);
+    if (fs::exists(status)) {
+        // A link left pointing at a former installation is renewed; anything else is the user's.
+        if (!fs::is_symlink(status) || fs::exists(link, error))
+            return true;
+        fs::remove(link, error);
+    }
+    fs::create_directory_symlink(target, link, error);
+    return !error;
+}
+
+} // namespace
+
+AppFolderEnvironment AppFolderEnvironment::FromProcess()
+{
+    AppFolderEnvironment env;
+    env.xdgConfigHome = Env("XDG_CONFIG_HOME");
+    env.home = Env("HOME");
+    if (env.home.empty()) {
+        if (const passwd* account = getpwuid(getuid()); account && account->pw_dir)
+            env.home = account->pw_dir;
+    }
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        env.uiLocale = Env(name);
+        if (!env.uiLocale.empty())
+            break;
+    }
+    return env;
+}
+
+AppFolder ResolveAppFolder(const std::string& exePath, const AppFolderEnvironment& env)
+{
+    const std::string exeDir = ParentFolder(exePath);
+    std::error_code error;
+    if (fs::is_regular_file(exeDir + "/config.ini", error))
+        return {exeDir, true};
+
+    // The XDG base directory rules ignore a relative $XDG_CONFIG_HOME.
+    std::string base = env.xdgConfigHome;
+    if (base.empty() || base.front() != '/')
+        base = env.home.empty() ? std::string() : env.home + "/.config";
+    if (base.empty())
+        return {exeDir, true}; // no home to keep settings in: stay beside the executable
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    return {base + "/tz608", false};
+}
+
+std::string InstalledDataDir(const std::string& exePath)
+{
+    const fs::path data = fs::path(ParentFolder(exePath)) / ".." / "share" / "tz608";
+    return data.lexically_normal().string();
+}
+
+bool IsChineseLocale(const std::string& localeName)
+{
+    if (localeName.size() < 2 || localeName.compare(0, 2, "zh") != 0)
+        return false;
+    return localeName.size() == 2 || localeName[2] == '_' || localeName[2] == '.' ||
+           localeName[2] == '@';
+}
+
+FillResult FillUserFolder(const std::string& folder, const std::string& installedDataDir,
+                          const std::string& uiLocale)
+{
+    FillResult result;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!fs::is_directory(folder, error)) {
+        result.ok = false;
+        return result;
+    }
+    if (!fs::is_directory(installedDataDir, error))
+        return result;
+
+    std::error_code listError;
+    for (const fs::directory_entry& entry : fs::directory_iterator(installedDataDir, listError)) {
+        const std::string name = entry.path().filename().string();
+        const fs::path destination = fs::path(folder) / name;
+        if (entry.is_directory(error)) {
+            result.ok = LinkInFolder(entry.path(), destination) && result.ok;
+            continue;
+        }
+        if (!entry.is_regular_file(error) || fs::exists(fs::symlink_status(destination, error)))
+            continue;
+        const bool isConfig = name == "config.ini";
+        const char* verSel = !isConfig ? nullptr : IsChineseLocale(uiLocale) ? "0" : "1";
+        const bool copied = CopyInFile(entry.path(), destination, verSel);
+        result.ok = copied && result.ok;
+        result.configCreated = result.configCreated || (copied && isConfig);
+    }
+    if (listError)
+        result.ok = false;
+    return result;
+}

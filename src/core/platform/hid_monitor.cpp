@@ -1,0 +1,219 @@
+// HidMonitor: hidraw nodes through a udev monitor, virtual mice through inotify on their folder
+// plus one idle connection to each, whose end means the mouse is gone.
+#include "core/platform/hid.h"
+#include "core/platform/hid_channel.h"
+#include "core/platform/hid_hidraw.h"
+#include "core/platform/hid_virtual.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <libudev.h>
+#include <map>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+struct HidMonitor::State {
+    HidChangeCallback callback;
+    int stopFd = -1;
+    udev* udevContext = nullptr;
+    udev_monitor* udevMonitor = nullptr;
+    int inotifyFd = -1;
+    std::string virtualDir;
+    // What each present device was announced with, so its removal names the same paths.
+    std::map<std::string, std::vector<std::string>> hidrawPaths; // by node
+    struct VirtualMouse {
+        int fd = -1; // idle connection
+        std::vector<std::string> paths;
+    };
+    std::map<std::string, VirtualMouse> virtualMice; // by socket path
+    std::thread thread;
+
+    void Announce(HidChange change, const std::vector<std::string>& paths)
+    {
+        for (const auto& path : paths)
+            callback(change, path);
+    }
+
+    void StartHidraw()
+    {
+        udevContext = udev_new();
+        if (udevContext == nullptr)
+            return;
+        // Without a udev daemon (a bare VM) the kernel's own events are the only ones.
+        const char* source = access("/run/udev/control", F_OK) == 0 ? "udev" : "kernel";
+        udevMonitor = udev_monitor_new_from_netlink(udevContext, source);
+        if (udevMonitor == nullptr ||
+            udev_monitor_filter_add_match_subsystem_devtype(udevMonitor, "hidraw", nullptr) < 0 ||
+            udev_monitor_enable_receiving(udevMonitor) < 0) {
+            if (udevMonitor != nullptr)
+                udev_monitor_unref(udevMonitor);
+            udevMonitor = nullptr;
+            return;
+        }
+        for (const HidrawNode& node : ListHidrawNodes())
+            hidrawPaths[node.devnode] = HidrawInterfacePaths(node);
+    }
+
+    void OnUdevEvent()
+    {
+        udev_device* device = udev_monitor_receive_device(udevMonitor);
+        if (device == nullptr)
+            return;
+        const char* action = udev_device_get_action(device);
+        const char* devnode = udev_device_get_devnode(device);
+        if (action != nullptr && devnode != nullptr) {
+            std::string node = devnode;
+            std::string what = action;
+            if (what == "add" && hidrawPaths.count(node) == 0) {
+                if (auto info = ReadHidrawNode(udev_device_get_syspath(device), node)) {
+                    hidrawPaths[node] = HidrawInterfacePaths(*info);
+                    Announce(HidChange::Arrival, hidrawPaths[node]);
+                }
+            } else if (what == "remove") {
+                auto it = hidrawPaths.find(node);
+                if (it != hidrawPaths.end()) {
+                    auto paths = std::move(it->second);
+                    hidrawPaths.erase(it);
+                    Announce(HidChange::Removal, paths);
+                }
+            }
+        }
+        udev_device_unref(device);
+    }
+
+    void StartVirtual()
+    {
+        virtualDir = HidVirtualDir();
+        // The folder has to exist to be watched; a mouse started later creates it the same way.
+        mkdir(virtualDir.c_str(), 0700);
+        inotifyFd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (inotifyFd >= 0 &&
+            inotify_add_watch(inotifyFd, virtualDir.c_str(),
+                              IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM) < 0) {
+            close(inotifyFd);
+            inotifyFd = -1;
+        }
+        for (const std::string& socketPath : VirtualSocketPaths(virtualDir))
+            AddVirtualMouse(socketPath, false);
+    }
+
+    void AddVirtualMouse(const std::string& socketPath, bool announce)
+    {
+        if (virtualMice.count(socketPath) != 0)
+            return;
+        int error = 0;
+        auto greeting = GreetVirtualMouse(socketPath, &error);
+        if (!greeting)
+            return;
+        VirtualMouse& mouse = virtualMice[socketPath];
+        mouse.fd = greeting->fd;
+        mouse.paths = VirtualInterfacePaths(socketPath, greeting->descriptor.collections.size());
+        if (announce)
+            Announce(HidChange::Arrival, mouse.paths);
+    }
+
+    void RemoveVirtualMouse(const std::string& socketPath)
+    {
+        auto it = virtualMice.find(socketPath);
+        if (it == virtualMice.end())
+            return;
+        VirtualMouse mouse = std::move(it->second);
+        virtualMice.erase(it);
+        close(mouse.fd);
+        Announce(HidChange::Removal, mouse.paths);
+    }
+
+    void OnInotifyEvent()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            ssize_t n = read(inotifyFd, buffer, sizeof buffer);
+            if (n <= 0)
+                return;
+            for (ssize_t pos = 0; pos + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+                auto* event = reinterpret_cast<inotify_event*>(buffer + pos);
+                pos += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                if (event->len == 0 || !IsVirtualSocketName(event->name))
+                    continue;
+                std::string socketPath = virtualDir + "/" + event->name;
+                if (event->mask & (IN_CREATE | IN_MOVED_TO))
+                    AddVirtualMouse(socketPath, true);
+                else
+                    RemoveVirtualMouse(socketPath);
+            }
+        }
+    }
+
+    void Run()
+    {
+        for (;;) {
+            std::vector<pollfd> fds = {{stopFd, POLLIN, 0}};
+            if (udevMonitor != nullptr)
+                fds.push_back({udev_monitor_get_fd(udevMonitor), POLLIN, 0});
+            if (inotifyFd >= 0)
+                fds.push_back({inotifyFd, POLLIN, 0});
+            std::vector<std::string> watched;
+            for (const auto& [socketPath, mouse] : virtualMice) {
+                fds.push_back({mouse.fd, POLLIN, 0});
+                watched.push_back(socketPath);
+            }
+            if (poll(fds.data(), fds.size(), -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                return;
+            }
+            if (fds[0].revents != 0)
+                return;
+            size_t index = 1;
+            if (udevMonitor != nullptr && fds[index++].revents != 0)
+                OnUdevEvent();
+            if (inotifyFd >= 0 && fds[index++].revents != 0)
+                OnInotifyEvent();
+            for (size_t i = 0; i < watched.size(); ++i) {
+                if (fds[index + i].revents == 0)
+                    continue;
+                // An idle connection only ever ends; anything sent on it is discarded.
+                uint8_t scrap[256];
+                auto it = virtualMice.find(watched[i]);
+                if (it != virtualMice.end() && read(it->second.fd, scrap, sizeof scrap) <= 0)
+                    RemoveVirtualMouse(watched[i]);
+            }
+        }
+    }
+};
+
+HidMonitor::HidMonitor(HidChangeCallback callback) : m_state(std::make_unique<State>())
+{
+    m_state->callback = std::move(callback);
+    m_state->stopFd = eventfd(0, EFD_CLOEXEC);
+    m_state->StartHidraw();
+    m_state->StartVirtual();
+    m_state->thread = std::thread([state = m_state.get()] { state->Run(); });
+}
+
+HidMonitor::~HidMonitor()
+{
+    uint64_t one = 1;
+    ssize_t ignored = write(m_state->stopFd, &one, sizeof one);
+    (void)ignored;
+    m_state->thread.join();
+    for (auto& [socketPath, mouse] : m_state->virtualMice)
+        close(mouse.fd);
+    if (m_state->inotifyFd >= 0)
+        close(m_state->inotifyFd);
+    if (m_state->udevMonitor != nullptr)
+        udev_monitor_unref(m_state->udevMonitor);
+    if (m_state->udevContext != nullptr)
+        udev_unref(m_state->udevContext);
+    close(m_state->stopFd);
+}
+
+bool HidMonitor::IsWatching() const
+{
+    return m_state->udevMonitor != nullptr || m_state->inotifyFd >= 0;
+}

@@ -1,0 +1,167 @@
+// The virtual backend: mice that tz608-sim announces as Unix sockets in HidVirtualDir().
+#include "core/platform/hid_virtual.h"
+#include "core/platform/hid_channel.h"
+#include "core/platform/virtual_socket.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <mutex>
+#include <unistd.h>
+
+namespace {
+
+// How long a virtual mouse may take to greet or to take a feature report.
+constexpr int VIRTUAL_REPLY_TIMEOUT_MS = 2000;
+
+class VirtualChannel : public HidChannel {
+public:
+    VirtualChannel(int fd, VirtualFrameDecoder decoder)
+        : HidChannel(fd), m_decoder(std::move(decoder))
+    {
+    }
+
+    bool SendFeature(const uint8_t* data, size_t length) override
+    {
+        if (length + 1 > VIRTUAL_MAX_FRAME)
+            return false;
+        std::lock_guard lock(m_mutex);
+        if (m_fd < 0 || !SendAll(m_fd, EncodeFrame(VirtualFrameType::SET_FEATURE, data, length)))
+            return false;
+        VirtualFrame frame;
+        while (ReceiveFrame(m_fd, m_decoder, frame, VIRTUAL_REPLY_TIMEOUT_MS, m_wakeFd) ==
+               ReceiveResult::FRAME) {
+            if (frame.type == VirtualFrameType::FEATURE_ACK)
+                return true;
+        }
+        return false;
+    }
+
+    bool ReceiveReport(std::vector<uint8_t>& report) override
+    {
+        std::lock_guard lock(m_mutex);
+        VirtualFrame frame;
+        while (m_fd >= 0 &&
+               ReceiveFrame(m_fd, m_decoder, frame, -1, m_wakeFd) == ReceiveResult::FRAME) {
+            if (frame.type == VirtualFrameType::INPUT && !frame.body.empty()) {
+                report = std::move(frame.body);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void DropConnection()
+    {
+        close(m_fd);
+        m_fd = -1;
+    }
+
+    int Fd() const { return m_fd; }
+
+private:
+    VirtualFrameDecoder m_decoder;
+    std::mutex m_mutex;
+};
+
+} // namespace
+
+std::optional<VirtualGreeting> GreetVirtualMouse(const std::string& socketPath, int* error)
+{
+    int fd = ConnectVirtualMouse(socketPath);
+    if (fd < 0) {
+        *error = errno;
+        return std::nullopt;
+    }
+    VirtualGreeting greeting;
+    VirtualFrame frame;
+    if (ReceiveFrame(fd, greeting.decoder, frame, VIRTUAL_REPLY_TIMEOUT_MS) !=
+        ReceiveResult::FRAME) {
+        close(fd);
+        *error = EIO;
+        return std::nullopt;
+    }
+    auto hello = DecodeHello(frame);
+    auto descriptor = hello ? ParseHidDescriptor(hello->descriptor.data(), hello->descriptor.size())
+                            : std::nullopt;
+    if (!descriptor) {
+        close(fd);
+        *error = EPROTO;
+        return std::nullopt;
+    }
+    greeting.fd = fd;
+    greeting.attributes = {hello->vendorId, hello->productId};
+    greeting.descriptor = std::move(*descriptor);
+    return greeting;
+}
+
+std::vector<std::string> VirtualSocketPaths(const std::string& dir)
+{
+    std::vector<std::string> names;
+    if (DIR* folder = opendir(dir.c_str())) {
+        while (dirent* entry = readdir(folder)) {
+            if (IsVirtualSocketName(entry->d_name))
+                names.push_back(entry->d_name);
+        }
+        closedir(folder);
+    }
+    std::sort(names.begin(), names.end());
+    for (auto& name : names)
+        name = dir + "/" + name;
+    return names;
+}
+
+bool IsVirtualSocketName(const std::string& name)
+{
+    constexpr std::string_view suffix = ".sock";
+    return !name.empty() && name[0] != '.' && name.size() > suffix.size() &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::vector<std::string> VirtualInterfacePaths(const std::string& socketPath, size_t count)
+{
+    std::vector<std::string> paths;
+    for (size_t i = 1; i <= count; ++i)
+        paths.push_back(FormatInterfacePath(HidBackend::Virtual, socketPath, static_cast<int>(i)));
+    return paths;
+}
+
+std::vector<std::string> VirtualEnumerate()
+{
+    std::vector<std::string> paths;
+    for (const std::string& socketPath : VirtualSocketPaths(HidVirtualDir())) {
+        int error = 0;
+        if (auto greeting = GreetVirtualMouse(socketPath, &error)) {
+            close(greeting->fd);
+            auto more = VirtualInterfacePaths(socketPath, greeting->descriptor.collections.size());
+            paths.insert(paths.end(), more.begin(), more.end());
+        }
+    }
+    return paths;
+}
+
+std::unique_ptr<HidChannel> VirtualOpen(const HidInterfacePath& path, HidAccess access,
+                                        int* openError)
+{
+    auto greeting = GreetVirtualMouse(path.location, openError);
+    if (!greeting)
+        return nullptr;
+    if (static_cast<size_t>(path.collection) > greeting->descriptor.collections.size()) {
+        close(greeting->fd);
+        *openError = ENOENT;
+        return nullptr;
+    }
+    auto channel = std::make_unique<VirtualChannel>(greeting->fd, std::move(greeting->decoder));
+    channel->attributes = greeting->attributes;
+    channel->usesReportIds = greeting->descriptor.usesReportIds;
+    channel->collection = greeting->descriptor.collections[path.collection - 1];
+    if (access == HidAccess::Probe) {
+        // Everything a probe can ask is known now.
+        channel->DropConnection();
+    } else if (access == HidAccess::Read &&
+               !SendAll(channel->Fd(), EncodeFrame(VirtualFrameType::SUBSCRIBE, nullptr, 0))) {
+        *openError = EIO;
+        return nullptr;
+    }
+    return channel;
+}

@@ -1,0 +1,177 @@
+#include "core/skin/skin_layout.h"
+
+#include "core/model/settings_model.h"
+#include "core/platform/leading_int.h"
+#include "core/platform/message_box.h"
+#include "core/platform/profile_file.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <optional>
+
+std::array<LayoutItem, WARNING_ITEM_COUNT> g_warningItems{};
+std::array<std::string, WARNING_ITEM_COUNT> g_warningTexts;
+std::array<std::string, FUNCTION_NAME_COUNT> g_functionNames;
+std::array<LayoutRect, CONTROL_RECT_COUNT> g_controlRects{};
+
+namespace {
+
+constexpr const char* MISSING_FILE_MESSAGE = "找不到配置文件";
+constexpr const char* BAD_VALUE_MESSAGE = "加载ini错误！";
+
+int32_t ClampToInt32(int64_t value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+// Reads the layout file of the current language; a missing one is reported to the user.
+std::optional<ProfileDocument> OpenLayoutFile(LayoutKind kind)
+{
+    const std::string path = LayoutFilePath(kind, g_englishUi != 0);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        ShowMessageBox(MISSING_FILE_MESSAGE);
+        return std::nullopt;
+    }
+    return ProfileDocument::Load(path);
+}
+
+LayoutItem ItemFromFields(const LayoutFields& fields)
+{
+    return {ParseLeadingInt(fields[1]), ParseLeadingInt(fields[2]), ParseLeadingInt(fields[3]),
+            ParseLeadingInt(fields[4])};
+}
+
+// "BUTTONPOS" keys 0 .. count-1 into items and texts.
+template <size_t N>
+void ReadItems(const ProfileDocument& file, std::array<LayoutItem, N>& items,
+               std::array<std::string, N>& texts)
+{
+    LayoutFields fields;
+    for (size_t k = 0; k < N; ++k) {
+        ReadLayoutEntry(file, "BUTTONPOS", static_cast<int>(k), fields);
+        items[k] = ItemFromFields(fields);
+        texts[k] = fields[5];
+    }
+}
+
+LayoutRect ReadControlRect(const ProfileDocument& file, std::string_view section, int key)
+{
+    LayoutFields fields;
+    ReadLayoutEntry(file, section, key, fields);
+    return ItemRect(ItemFromFields(fields));
+}
+
+} // namespace
+
+bool ItemContains(const LayoutItem& item, int32_t x, int32_t y)
+{
+    if (item.width <= 0 || item.height <= 0)
+        return false;
+    const int64_t px = x;
+    const int64_t py = y;
+    return px >= item.x && px < int64_t{item.x} + item.width && py >= item.y &&
+           py < int64_t{item.y} + item.height;
+}
+
+LayoutRect ItemRect(const LayoutItem& item)
+{
+    return {item.x, item.y, ClampToInt32(int64_t{item.x} + item.width),
+            ClampToInt32(int64_t{item.y} + item.height)};
+}
+
+std::string LayoutFilePath(LayoutKind kind, bool english)
+{
+    const char* name = "";
+    switch (kind) {
+    case LayoutKind::Main:
+        name = english ? "/INI_EN/skin_main_en.ini" : "/INI_CN/skin_main.ini";
+        break;
+    case LayoutKind::Colour:
+        name = english ? "/INI_EN/skin_color_en.ini" : "/INI_CN/skin_color.ini";
+        break;
+    case LayoutKind::Advanced:
+        name = english ? "/INI_EN/skin_advance_en.ini" : "/INI_CN/skin_advance.ini";
+        break;
+    case LayoutKind::Warning:
+        name = english ? "/INI_EN/LBWarning_en.ini" : "/INI_CN/LBWarning.ini";
+        break;
+    }
+    return g_skinDir + name;
+}
+
+size_t SplitLayoutValue(std::string_view value, LayoutFields& fields)
+{
+    for (std::string& field : fields)
+        field.clear();
+    const size_t commas = static_cast<size_t>(std::count(value.begin(), value.end(), ','));
+    if (commas == 0) {
+        fields[0] = value;
+        return 0;
+    }
+    size_t start = 0;
+    for (size_t i = 0; i < 6; ++i) {
+        const size_t comma = value.find(',', start);
+        if (comma == std::string_view::npos)
+            return commas; // this field and the ones after it are not closed: empty
+        fields[i] = value.substr(start, comma - start);
+        start = comma + 1;
+    }
+    fields[6] = value.substr(start);
+    return commas;
+}
+
+void ReadLayoutEntry(const ProfileDocument& file, std::string_view section, int key,
+                     LayoutFields& fields)
+{
+    const std::string value = file.Get(section, std::to_string(key), "", LAYOUT_VALUE_MAX + 1);
+    if (SplitLayoutValue(value, fields) > 6)
+        ShowMessageBox(BAD_VALUE_MESSAGE);
+}
+
+bool LoadMainLayout(SkinLayouts& layouts)
+{
+    const std::optional<ProfileDocument> file = OpenLayoutFile(LayoutKind::Main);
+    if (!file)
+        return false;
+    ReadItems(*file, layouts.m_mainItems, layouts.m_mainTexts);
+    LayoutFields fields;
+    for (int code = 1; code < FUNCTION_NAME_COUNT; ++code) {
+        ReadLayoutEntry(*file, "FUN_STRING", code, fields);
+        g_functionNames[code] = fields[0];
+    }
+    return true;
+}
+
+bool LoadColourLayout(SkinLayouts& layouts)
+{
+    const std::optional<ProfileDocument> file = OpenLayoutFile(LayoutKind::Colour);
+    if (!file)
+        return false;
+    ReadItems(*file, layouts.m_colourItems, layouts.m_colourTexts);
+    return true;
+}
+
+bool LoadAdvancedLayout(SkinLayouts& layouts)
+{
+    const std::optional<ProfileDocument> file = OpenLayoutFile(LayoutKind::Advanced);
+    if (!file)
+        return false;
+    ReadItems(*file, layouts.m_advancedItems, layouts.m_advancedTexts);
+    g_controlRects[0] = ReadControlRect(*file, "EDIT", 3);
+    g_controlRects[1] = ReadControlRect(*file, "EDIT", 4);
+    g_controlRects[2] = ReadControlRect(*file, "MACRODISPLAY", 1);
+    g_controlRects[3] = ReadControlRect(*file, "MACRODISPLAY", 2);
+    return true;
+}
+
+bool LoadWarningLayout()
+{
+    const std::optional<ProfileDocument> file = OpenLayoutFile(LayoutKind::Warning);
+    if (!file)
+        return false;
+    ReadItems(*file, g_warningItems, g_warningTexts);
+    return true;
+}

@@ -1,0 +1,102 @@
+#include "gui/app/application.h"
+
+#include "core/model/settings_model.h"
+#include "gui/app/exit_on_signal.h"
+#include "gui/app/main_dialog.h"
+#include "gui/app/single_instance.h"
+#include "gui/interaction/message_box_qt.h"
+
+#include <QElapsedTimer>
+#include <QIcon>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// TZ608_EXIT_AFTER_SHOW=1: once the main window has been painted for the first time, print how
+// long the start took and quit. Start-up benchmarks and smoke tests use it.
+class ExitAfterShow : public QObject {
+public:
+    ExitAfterShow(CKPL_DUruvaDlg* window, QElapsedTimer started)
+        : QObject(window), m_window(window), m_started(started)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            // After the paint has finished: the window is on screen.
+            QTimer::singleShot(0, m_window, [this] {
+                std::fprintf(stderr, "tz608: window shown after %lld ms\n",
+                             static_cast<long long>(m_started.elapsed()));
+                std::fflush(stderr);
+                m_window->DestroyWindow();
+            });
+        }
+        return false;
+    }
+
+private:
+    CKPL_DUruvaDlg* m_window;
+    QElapsedTimer m_started;
+    bool m_done = false;
+};
+
+} // namespace
+
+CKPL_DUruvaApp::CKPL_DUruvaApp(int& argc, char** argv)
+    : QApplication(argc, argv), m_env(AppFolderEnvironment::FromProcess())
+{
+    m_started.start();
+    m_folder = ResolveAppFolder(applicationFilePath().toStdString(), m_env);
+    g_exeDir = m_folder.path;
+}
+
+int CKPL_DUruvaApp::InitInstance()
+{
+    SingleInstance instance;
+    switch (instance.Claim()) {
+    case SingleInstance::Role::Second:
+        if (instance.RequestShow(3000))
+            return 0;
+        std::fprintf(stderr, "tz608: another instance is running but does not answer\n");
+        return 1;
+    case SingleInstance::Role::Unguarded:
+        std::fprintf(stderr, "tz608: no private runtime folder; running without the "
+                             "one-instance guard\n");
+        break;
+    case SingleInstance::Role::First:
+        break;
+    }
+
+    if (!m_folder.portable &&
+        !FillUserFolder(g_exeDir, InstalledDataDir(applicationFilePath().toStdString()),
+                        m_env.uiLocale)
+             .ok)
+        std::fprintf(stderr, "tz608: could not fill %s with the installed data\n",
+                     g_exeDir.c_str());
+
+    // Closing the window does not end the utility by itself: only DestroyWindow does.
+    setQuitOnLastWindowClosed(false);
+    setWindowIcon(QIcon(QStringLiteral(":/tz608.png")));
+
+    CKPL_DUruvaDlg dialog;
+    InstallQtMessageBoxHandler(&dialog);
+    ExitDriverOnTerminationSignals(&dialog);
+    QObject::connect(&instance, &SingleInstance::showRequested, &dialog,
+                     &CKPL_DUruvaDlg::ShowAndRestore);
+    if (qEnvironmentVariable("TZ608_EXIT_AFTER_SHOW") == QLatin1String("1"))
+        new ExitAfterShow(&dialog, m_started);
+
+    dialog.OnInitDialog();
+    if (!dialog.IsDestroyed()) {
+        if (const QScreen* screen = dialog.screen())
+            dialog.move(screen->availableGeometry().center() - dialog.rect().center());
+        dialog.show();
+    }
+    return exec();
+}

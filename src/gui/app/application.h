@@ -1,0 +1,23 @@
+// The application object: decides the application folder, keeps the utility to one running
+// instance per user and runs the main window.
+#pragma once
+
+#include "core/model/app_folder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+class CKPL_DUruvaApp : public QApplication {
+public:
+    // Computes g_exeDir, the application folder.
+    CKPL_DUruvaApp(int& argc, char** argv);
+
+    // Runs the utility until its main window is destroyed; returns the process's exit status.
+    // A second start asks the running instance to show its window and returns at once.
+    int InitInstance();
+
+private:
+    QElapsedTimer m_started;
+    AppFolderEnvironment m_env;
+    AppFolder m_folder;
+};

@@ -1,0 +1,189 @@
+#include "gui/app/main_dialog.h"
+
+#include "core/config/profile_store.h"
+#include "core/device/device_link.h"
+#include "core/device/device_startup.h"
+#include "core/device/device_threads.h"
+#include "core/device/device_window.h"
+#include "core/device/feature_reports.h"
+#include "core/macro/macro_file.h"
+#include "core/model/settings_model.h"
+#include "core/skin/preview_thread.h"
+#include "gui/app/gui_state.h"
+#include "gui/render/advanced_controls.h"
+#include "gui/render/page_painter.h"
+#include "gui/render/window_shape.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QMetaObject>
+#include <QPalette>
+#include <QPointer>
+
+#include <functional>
+
+namespace {
+// The window's size and colour until the skin gives it its shape.
+constexpr int PLAIN_WIDTH = 800;
+constexpr int PLAIN_HEIGHT = 600;
+const QColor PLAIN_BACKGROUND(0x20, 0x22, 0x26);
+} // namespace
+
+QString MainWindowTitle(int32_t englishUi)
+{
+    return englishUi == 1 ? QStringLiteral("TZ-608 GAMING MOUSE")
+                          : QStringLiteral("TZ-608游戏鼠标驱动");
+}
+
+CKPL_DUruvaDlg::CKPL_DUruvaDlg(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    resize(PLAIN_WIDTH, PLAIN_HEIGHT);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, PLAIN_BACKGROUND);
+    setPalette(palette);
+    OnEraseBkgnd(this);
+}
+
+CKPL_DUruvaDlg::~CKPL_DUruvaDlg()
+{
+    // The device threads, the notifications and the preview outlive nothing: they stop
+    // before the window they report to goes.
+    StopPreviewThread();
+    StopWatchingDeviceChanges();
+    SetDeviceWindowCallbacks({});
+    StopDeviceThreads();
+}
+
+bool CKPL_DUruvaDlg::OnInitDialog()
+{
+    ClearDeviceHandOver();
+    InstallDeviceCallbacks();
+    StartDeviceThreads();
+    // A frameless Qt window has no system menu, so there is no about item to append to it.
+    SetAppIcon();
+    SetConfigPath();
+    ReadCurConfig(g_configPath);
+    g_englishUi = ReadLanguage(g_configPath);
+    LoadProfile(g_configPath, g_curConfig, false);
+    SetTitle();
+    SetSkinDir();
+    if (!LoadLayouts())
+        return true; // the message was shown and ExitDriver has ended the utility
+    CreateTextFonts();
+    ShapeMainWindow(this);
+    LoadMacros();
+    if (!ConnectMouseAtStartup())
+        return true; // the message was shown and ExitDriver has ended the utility
+    SendSettingsAtStartup();
+    m_initialised = true;
+    return true;
+}
+
+void CKPL_DUruvaDlg::LoadMacros()
+{
+    g_macroFilePath = UserMacroFilePath(g_englishUi == 1);
+    ReadMacroFile(g_macroFilePath, g_macros, g_macroCount);
+    ReadMacroFile(PresetMacroFilePath(), g_constMacros, g_constMacroCount);
+}
+
+void CKPL_DUruvaDlg::InstallDeviceCallbacks()
+{
+    // The event worker asks for repaints from its own thread: they are queued to this one.
+    // Work is posted to the application object, which outlives the window.
+    QPointer<CKPL_DUruvaDlg> self(this);
+    auto post = [](std::function<void()> work) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work),
+                                  Qt::QueuedConnection);
+    };
+    SetDeviceWindowCallbacks({
+        .repaint =
+            [self, post] {
+                post([self] {
+                    if (self)
+                        self->update();
+                });
+            },
+        .removeTrayIcon = {},
+        .destroyWindow = [this] { DestroyWindow(); },
+        .postToWindowThread = post,
+    });
+}
+
+void CKPL_DUruvaDlg::ClearDeviceHandOver()
+{
+    g_deviceEventPending = 0;
+    g_macroStopRequest = 0;
+}
+
+void CKPL_DUruvaDlg::SetAppIcon()
+{
+    setWindowIcon(QIcon(QStringLiteral(":/tz608.png")));
+}
+
+void CKPL_DUruvaDlg::SetConfigPath()
+{
+    g_configPath = g_exeDir + "/config.ini";
+}
+
+void CKPL_DUruvaDlg::SetTitle()
+{
+    setWindowTitle(MainWindowTitle(g_englishUi));
+}
+
+void CKPL_DUruvaDlg::SetSkinDir()
+{
+    g_skinDir = g_exeDir + "/skins";
+}
+
+bool CKPL_DUruvaDlg::LoadLayouts()
+{
+    // A missing layout file has shown its message; the utility cannot be drawn without it.
+    if (LoadMainLayout(*this) && LoadColourLayout(*this) && LoadAdvancedLayout(*this)) {
+        AllocateAdvancedControls(this);
+        if (LoadWarningLayout())
+            return true;
+    }
+    ExitDriver();
+    return false;
+}
+
+void CKPL_DUruvaDlg::CreateTextFonts()
+{
+    CreateLanguageFonts();
+}
+
+void CKPL_DUruvaDlg::ShowAndRestore()
+{
+    if (!m_initialised || m_destroyed)
+        return; // start-up shows the window itself once it is ready
+    show();
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    raise();
+    activateWindow();
+}
+
+void CKPL_DUruvaDlg::DestroyWindow()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    hide();
+    // Queued, so that it also ends a loop that has not started yet.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
+}
+
+void CKPL_DUruvaDlg::paintEvent(QPaintEvent*)
+{
+    OnPaint(this, *this);
+}
+
+void CKPL_DUruvaDlg::closeEvent(QCloseEvent* event)
+{
+    // Closing ends the utility the one orderly way, so the mouse hears the exit report and the
+    // pointer speed goes back; ExitDriver destroys the window.
+    event->ignore();
+    ExitDriver();
+}

@@ -1,0 +1,50 @@
+// The main window: one borderless window drawn entirely from the skin.
+#pragma once
+
+#include "core/skin/skin_layout.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+
+// The window holds the layouts of its three pages (m_mainItems, m_mainTexts and the others).
+class CKPL_DUruvaDlg : public QWidget, public SkinLayouts {
+    Q_OBJECT
+public:
+    explicit CKPL_DUruvaDlg(QWidget* parent = nullptr);
+    ~CKPL_DUruvaDlg() override;
+
+    // Prepares the window before it is first shown: loads the language and the current profile
+    // and everything the window is drawn from, in the one order start-up depends on.
+    bool OnInitDialog();
+
+    // Brings the window back from hidden or minimised, to the front.
+    void ShowAndRestore();
+
+    // Ends the utility: the window goes and the application's event loop ends, also when this
+    // is called before the loop has started.
+    void DestroyWindow();
+    bool IsDestroyed() const { return m_destroyed; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void ClearDeviceHandOver();
+    void InstallDeviceCallbacks();
+    void LoadMacros();
+    void SetAppIcon();
+    void SetConfigPath();
+    void SetTitle();
+    void SetSkinDir();
+    bool LoadLayouts();
+    void CreateTextFonts();
+
+    bool m_initialised = false;
+    bool m_destroyed = false;
+};
+
+// The main window title of the interface language, also the tray tip and how popups name it.
+QString MainWindowTitle(int32_t englishUi);

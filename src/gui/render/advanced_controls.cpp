@@ -1,0 +1,94 @@
+#include "gui/render/advanced_controls.h"
+
+#include "core/model/settings_model.h"
+#include "core/skin/skin_layout.h"
+#include "gui/app/gui_state.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPalette>
+
+QLineEdit* g_repeatEdit = nullptr;
+QLineEdit* g_macroNameEdit = nullptr;
+QListWidget* g_macroList = nullptr;
+QListWidget* g_eventList = nullptr;
+
+namespace {
+
+QLineEdit* NewEdit(QWidget* parent, int id)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setProperty("controlId", id);
+    edit->setAlignment(Qt::AlignCenter);
+    edit->setFrame(false);
+    edit->hide();
+    return edit;
+}
+
+QListWidget* NewList(QWidget* parent, int id)
+{
+    auto* list = new QListWidget(parent);
+    list->setProperty("controlId", id);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setFrameShape(QFrame::NoFrame);
+    list->hide();
+    return list;
+}
+
+void Place(QWidget* control, const LayoutRect& rect)
+{
+    control->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    OnCtlColor(control);
+    control->show();
+}
+
+} // namespace
+
+void AllocateAdvancedControls(QWidget* mainWindow)
+{
+    if (g_repeatEdit)
+        return;
+    g_repeatEdit = NewEdit(mainWindow, REPEAT_EDIT_ID);
+    g_macroNameEdit = NewEdit(mainWindow, MACRO_NAME_EDIT_ID);
+    g_macroList = NewList(mainWindow, MACRO_LIST_ID);
+    g_eventList = NewList(mainWindow, EVENT_LIST_ID);
+    // The main window owns them; the pointers must not outlive it.
+    QObject::connect(mainWindow, &QObject::destroyed, [] {
+        g_repeatEdit = nullptr;
+        g_macroNameEdit = nullptr;
+        g_macroList = nullptr;
+        g_eventList = nullptr;
+    });
+}
+
+void CreateAdvancedControls(QWidget* mainWindow)
+{
+    AllocateAdvancedControls(mainWindow);
+    Place(g_repeatEdit, g_controlRects[0]);
+    Place(g_macroNameEdit, g_controlRects[1]);
+    Place(g_macroList, g_controlRects[2]);
+    Place(g_eventList, g_controlRects[3]);
+}
+
+void DestroyAdvancedControls()
+{
+    for (QWidget* control :
+         {static_cast<QWidget*>(g_repeatEdit), static_cast<QWidget*>(g_macroNameEdit),
+          static_cast<QWidget*>(g_macroList), static_cast<QWidget*>(g_eventList)}) {
+        if (control)
+            control->hide();
+    }
+}
+
+void OnCtlColor(QWidget* control)
+{
+    control->setFont(g_englishUi == 1 ? g_fontEnglish : g_fontChinese);
+    QPalette palette = control->palette();
+    for (QPalette::ColorRole role :
+         {QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::Button})
+        palette.setColor(role, Qt::black);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, Qt::white);
+    control->setPalette(palette);
+    control->setAutoFillBackground(true);
+}

@@ -1,0 +1,60 @@
+// Painting of the main window: each paint starts from the current page's normal image, copies
+// single items out of its over and down images according to the settings and the pointer,
+// writes the layout's texts on top and shows the finished picture in one copy.
+#pragma once
+
+#include "core/skin/skin_layout.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <array>
+#include <cstdint>
+
+class QPainter;
+class QWidget;
+
+// The three images of a page: idle look, every control highlighted, every control pressed.
+struct PageImages {
+    QImage normal;
+    QImage over;
+    QImage down;
+};
+
+// Text colours and the DPI bar colour of each level (the LED preview uses the same order).
+inline const QColor TEXT_COLOUR(255, 255, 255);
+inline const QColor HIGHLIGHT_TEXT_COLOUR(255, 0, 0);
+inline const std::array<QColor, 4> DPI_LEVEL_COLOURS = {QColor(0, 0, 255), QColor(255, 0, 255),
+                                                        QColor(255, 0, 0), QColor(128, 0, 255)};
+
+// Header tab of each page, and how many texts each page writes.
+constexpr std::array<int, 3> PAGE_TAB_ITEM = {9, 10, 11};
+constexpr std::array<int, 3> PAGE_TEXT_COUNT = {54, 72, 33};
+
+// The DPI shown on the colour page for a device DPI code; 200 for a code outside the table.
+int DpiForDeviceCode(int code);
+
+// The image set of a page (0 main, 1 advanced, 2 colour; any other value is the main page).
+PageImages LoadPageImages(int page);
+
+// Copies the item's rectangle of source to the same place of the picture. Parts of the item
+// outside the source copy nothing.
+void CopyItemImage(QPainter& picture, const QImage& source, const LayoutItem& item);
+
+void DrawPageOverlays(QPainter& picture, const PageImages& images, const SkinLayouts& layouts,
+                      int page);
+void DrawHeaderOverlays(QPainter& picture, const PageImages& images, const SkinLayouts& layouts,
+                        int page);
+// Writes the page's texts; on the advanced page it first puts the live values into four of the
+// layout's texts (record button, fire time, the two event counts).
+void DrawPageTexts(QPainter& picture, SkinLayouts& layouts, int page);
+
+// Composes the current page (g_currentPage) at window size (g_windowWidth x g_windowHeight).
+// The picture is kept and reused by the next paint.
+const QImage& ComposeCurrentPage(SkinLayouts& layouts);
+
+// The window's paint: composes the current page and copies it to the window in one go.
+void OnPaint(QWidget* window, SkinLayouts& layouts);
+
+// A skinned window is never cleared before its paint: the paint covers every pixel.
+void OnEraseBkgnd(QWidget* window);
