@@ -1,9 +1,11 @@
 #include "core/model/app_folder.h"
 
+#include "core/platform/atomic_file.h"
 #include "core/platform/profile_file.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <pwd.h>
 #include <system_error>
 #include <unistd.h>
@@ -24,28 +26,23 @@ std::string ParentFolder(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// Copies one file in under a temporary name and renames it into place, so a crash never leaves
-// a half-copied file that a later start would take for the user's own. A config.ini gets its
-// interface language (verSel) before it takes its place.
+// Copies one file in through an atomic replacement, so a crash never leaves a half-copied file
+// that a later start would take for the user's own. A config.ini gets its interface language
+// (verSel) before it takes its place. The copy is the user's to edit: mode 0644 less the umask
+// would do, but an installed read-only source must not make it read-only.
 bool CopyInFile(const fs::path& from, const fs::path& to, const char* verSel)
 {
-    const fs::path temp = to.parent_path() / ("." + to.filename().string() + ".new");
-    std::error_code error;
-    fs::copy_file(from, temp, fs::copy_options::overwrite_existing, error);
-    if (error)
+    bool exists = false;
+    std::optional<std::string> bytes = ReadFileBytes(from.string(), exists);
+    if (!bytes || !exists)
         return false;
-    fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
-                    error);
-    if (verSel && !WriteProfileString(temp.string(), "Init", "VER_SEL", verSel)) {
-        fs::remove(temp, error);
-        return false;
+    if (verSel) {
+        ProfileDocument document = ProfileDocument::Parse(*bytes);
+        if (!document.Set("Init", "VER_SEL", verSel))
+            return false;
+        *bytes = document.Serialize();
     }
-    fs::rename(temp, to, error);
-    if (error) {
-        fs::remove(temp, error);
-        return false;
-    }
-    return true;
+    return ReplaceFile(to.string(), *bytes);
 }
 
 bool LinkInFolder(const fs::path& target, const fs::path& link)

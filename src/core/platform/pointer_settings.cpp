@@ -1,5 +1,6 @@
 #include "core/platform/pointer_settings.h"
 
+#include "core/platform/atomic_file.h"
 #include "core/platform/run_program.h"
 
 #include <algorithm>
@@ -79,16 +80,10 @@ bool WriteFileValue(const char* path, const std::string& key, int value)
     else
         lines.push_back(entry);
 
-    const std::string temp = std::string(path) + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        for (const std::string& line : lines)
-            out << line << '\n';
-        out.flush();
-        if (!out)
-            return false;
-    }
-    return std::rename(temp.c_str(), path) == 0;
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + '\n';
+    return ReplaceFile(path, text);
 }
 
 // --- GNOME backend ----------------------------------------------------------------------------
