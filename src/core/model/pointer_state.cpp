@@ -12,3 +12,8 @@ int32_t g_lastHoverAdvanced = NO_ITEM;
 int32_t g_lastHoverColour = NO_ITEM;
 
 uint8_t g_pointerPressed = 0;
+
+uint8_t g_functionMenuOpen = 0;
+int32_t g_editedButtonItem = 0;
+int32_t g_popupX = 0;
+int32_t g_popupY = 0;

@@ -24,3 +24,12 @@ extern int32_t g_lastHoverColour;
 
 // 1 from a press over an item until the next release.
 extern uint8_t g_pointerPressed;
+
+// The function menu: 1 after one was opened, until the next press on the main page closes it.
+extern uint8_t g_functionMenuOpen;
+// Main-layout item (25..31) of the button box whose function is being chosen; the logical
+// button is this minus 25.
+extern int32_t g_editedButtonItem;
+// Screen position of the function menu and the warning dialog: just below the clicked box.
+extern int32_t g_popupX;
+extern int32_t g_popupY;
