@@ -99,6 +99,13 @@ constexpr ByteMap BuildMap(bool fromCode)
 }
 
 constexpr ByteMap CODE_TO_VK = BuildMap(true);
+
+constexpr auto VK_PAIRED = [] {
+    std::array<bool, 256> paired{};
+    for (const KeyPair& pair : KEY_PAIRS)
+        paired[pair.vk] = true;
+    return paired;
+}();
 constexpr ByteMap VK_TO_CODE = BuildMap(false);
 
 // Each side of the list names every value once, so the two maps are inverse on the list.
@@ -158,4 +165,9 @@ uint8_t HidToVirtualKey(uint8_t code)
 uint8_t VirtualKeyToHid(uint8_t vk)
 {
     return VK_TO_CODE[vk];
+}
+
+bool HasEventCode(uint8_t vk)
+{
+    return VK_PAIRED[vk];
 }

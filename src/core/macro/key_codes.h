@@ -14,3 +14,6 @@ uint8_t HidToVirtualKey(uint8_t code);
 
 // Virtual-key code to event code; codes without a pair come back unchanged.
 uint8_t VirtualKeyToHid(uint8_t vk);
+
+// Whether `vk` is the virtual-key side of a pair, so that it has an event code of its own.
+bool HasEventCode(uint8_t vk);
