@@ -1,0 +1,43 @@
+// Rebuilding the event list of a full macro (254 events, 507 rows): the window does it after
+// every edit, so the goal is a median of at most 5 ms.
+#include "core/macro/event_list.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void FillFullMacro()
+{
+    g_macros = {};
+    MacroRecord& record = g_macros[0];
+    SetMacroName(record, u"full macro");
+    record.eventCount = MACRO_MAX_EVENTS;
+    for (int e = 0; e < MACRO_MAX_EVENTS; ++e) {
+        // Keys of every kind of name: letters, digits, named keys and the mouse buttons.
+        const uint8_t code =
+            e % 10 == 9 ? uint8_t(KEY_CODE_LEFT_BUTTON + e % 3) : uint8_t(4 + e % 100);
+        record.events[e] = {code, uint8_t(1 + e % 2)};
+        record.delays[e] = uint16_t(15 + e * 97);
+    }
+    g_macroCount = 1;
+}
+
+void BM_RebuildFullEventList(benchmark::State& state)
+{
+    FillFullMacro();
+    for (auto _ : state) {
+        RebuildEventList(0);
+        benchmark::DoNotOptimize(g_eventRows.data());
+    }
+    if (g_eventRows.size() != 2 * MACRO_MAX_EVENTS - 1)
+        state.SkipWithError("the list does not hold every row");
+}
+
+} // namespace
+
+BENCHMARK(BM_RebuildFullEventList)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK_MAIN();
