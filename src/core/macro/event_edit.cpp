@@ -49,7 +49,7 @@ EventEdit InsertFromMenu(bool after, uint8_t code, uint8_t action)
     const EventEdit result = InsertMacroEvent(g_menuMacro, position, code, action);
     if (result == EventEdit::Done && after && empty)
         g_eventRow = 0;
-    RebuildEventList(g_menuMacro);
+    RebuildEventList(g_currentMacro);
     return result;
 }
 
@@ -137,7 +137,7 @@ EventEdit OnDeleteEvent()
     if (!row || !DeleteMacroEvent(g_menuMacro, row->event))
         return EventEdit::Ignored;
     g_eventRow = g_eventRow > 2 ? g_eventRow - 2 : 0;
-    RebuildEventList(g_menuMacro);
+    RebuildEventList(g_currentMacro);
     return EventEdit::Done;
 }
 
@@ -165,6 +165,6 @@ EventEdit OnEditDone(DelayEditTarget target, std::string_view text)
     const int value = std::clamp<int32_t>(ParseLeadingInt(text), 0, UINT16_MAX);
     if (!SetMacroEventDelay(target.macro, target.event, uint16_t(value)))
         return EventEdit::Ignored;
-    RebuildEventList(target.macro);
+    RebuildEventList(g_currentMacro);
     return EventEdit::Done;
 }

@@ -1,7 +1,8 @@
 // Editing the events of a user macro: the record operations and the commands of the event
 // list's context menu. Every command works on the macro and row captured when the menu closed,
-// changes the record, and rebuilds the event list; during a recording, without a macro, or
-// on a row the macro does not have, a command does nothing. Window thread only.
+// changes the record, and rebuilds the event list of the selected macro (g_currentMacro);
+// during a recording, without a macro, or on a row the macro does not have, a command does
+// nothing. Window thread only.
 #pragma once
 
 #include "core/model/macro_model.h"
