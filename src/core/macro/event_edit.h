@@ -11,6 +11,9 @@
 #include <optional>
 #include <string_view>
 
+// What the window says when an insert finds the macro full.
+inline constexpr char OVERFLOW_MESSAGE[] = "Overflow!!!";
+
 enum class EventEdit {
     Done,
     Ignored,  // nothing to work on, or a recording runs; nothing changed
