@@ -175,10 +175,12 @@ TEST_F(EventEditTest, TheContextMenuOpensOnRowsOfTheListOrInAnEmptyOne)
         {-1, 5, false, false}, {3, 0, false, true}, {1, 5, true, false},
     };
     for (const Case& c : cases) {
+        g_eventRow = 77;
+        g_menuRowCount = 77;
         g_recording = c.recording ? 1 : 0;
         EXPECT_EQ(OpenEventMenu(c.row, c.rowCount), c.opens) << c.row << " of " << c.rowCount;
-        EXPECT_EQ(g_eventRow, c.row);
-        EXPECT_EQ(g_menuRowCount, c.rowCount);
+        EXPECT_EQ(g_eventRow, c.recording ? 77 : c.row);
+        EXPECT_EQ(g_menuRowCount, c.recording ? 77 : c.rowCount);
     }
     g_recording = 0;
 

@@ -57,10 +57,10 @@ EventEdit InsertFromMenu(bool after, uint8_t code, uint8_t action)
 
 bool OpenEventMenu(int row, int rowCount)
 {
-    g_eventRow = row;
-    g_menuRowCount = rowCount;
     if (g_recording != 0)
         return false;
+    g_eventRow = row;
+    g_menuRowCount = rowCount;
     return rowCount == 0 || (row >= 0 && row < rowCount);
 }
 

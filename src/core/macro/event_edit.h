@@ -27,8 +27,8 @@ extern int g_menuMacro;    // macro selected in the name list then (at most 11);
 extern int g_menuEvent;    // the event of g_menuRow (g_menuRow / 2)
 
 // A right click at `row` of an event list of `rowCount` rows: makes it the selected row and
-// tells whether the menu opens (on a row of the list or anywhere in an empty list, and never
-// while recording).
+// tells whether the menu opens (on a row of the list or anywhere in an empty list). While
+// recording the click changes nothing and opens no menu.
 bool OpenEventMenu(int row, int rowCount);
 
 // The menu closed: takes the rows selected in the event list and the name list.
