@@ -303,6 +303,20 @@ TEST_F(FunctionMenuTest, TheMenusEndWithTheMainWindow)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST_F(FunctionMenuTest, ASkinWithoutMenuImagesGivesAMenuWithoutRowsThatStillCloses)
+{
+    QTemporaryDir emptySkin;
+    ASSERT_TRUE(emptySkin.isValid());
+    g_skinDir = emptySkin.path().toStdString();
+    CMenuDlg* menu = Open();
+    EXPECT_EQ(menu->RowHeight(), 0);
+    Click(menu, {0, 0});
+    EXPECT_EQ(menu->HoverRow(), NO_MENU_ROW);
+    EXPECT_EQ(g_buttonFunction[1], 2);
+    CloseFunctionMenu();
+    EXPECT_EQ(g_functionMenuOpen, 0);
+}
+
 // A skin whose menu masks are not multiples of their row counts.
 class OddMaskMenuTest : public FunctionMenuTest {
 protected:

@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -138,6 +139,24 @@ TEST_F(WarningDialogTest, StaysInsideTheScreensAvailableArea)
 TEST_F(WarningDialogTest, GivesNoAnswerWhenTheMainWindowGoesMeanwhile)
 {
     EXPECT_EQ(Run([&](WarningDlg*) { m_owner.reset(); }), 0);
+}
+
+TEST_F(WarningDialogTest, WithoutItsImagesItIsARectangleAroundItsItemsAndStillAnswers)
+{
+    QTemporaryDir emptySkin;
+    ASSERT_TRUE(emptySkin.isValid());
+    g_skinDir = emptySkin.path().toStdString();
+    QSize size;
+    EXPECT_EQ(Run([&](WarningDlg* d) {
+                  size = d->size();
+                  SendKey(d, Qt::Key_Escape);
+              }),
+              WARNING_CANCEL);
+    // The message item of the shipped layout reaches furthest right, the buttons furthest down.
+    const LayoutItem& message = g_warningItems[2];
+    const LayoutItem& confirm = g_warningItems[0];
+    EXPECT_EQ(size, QSize(message.x + message.width, confirm.y + confirm.height));
+    EXPECT_EQ(Run([](WarningDlg* d) { Click(d, CentreOf(0)); }), WARNING_CONFIRM);
 }
 
 TEST_F(WarningDialogTest, AnAutomatedRunTakesTheDefaultAnswerWithoutWaiting)

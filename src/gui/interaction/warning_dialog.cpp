@@ -151,7 +151,8 @@ int ShowWarningDialog(QWidget* mainWindow)
     const int result = dialog->exec();
     // The loop also ends when the utility ends meanwhile (an unplug, a signal): then there is
     // no answer, and the window may be gone.
-    const bool answered = owner && dialog && dialog->Ended();
+    const bool ownerLeft = mainWindow && !owner;
+    const bool answered = !ownerLeft && dialog && dialog->Ended();
     delete dialog.data();
     return answered ? result : 0;
 }
