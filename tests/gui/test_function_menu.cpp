@@ -236,15 +236,20 @@ TEST_F(FunctionMenuTest, TheRowUnderThePointerIsForgottenWithEachNewMenu)
 
 TEST_F(FunctionMenuTest, EscapeClosesTheMenus)
 {
-    CMenuDlg* menu = Open();
-    CSubMenuDlg* subMenu = PointIntoGroup(menu, 8, 1);
-    ASSERT_TRUE(subMenu);
-    SendKey(menu, Qt::Key_Escape);
-    EXPECT_FALSE(g_functionMenu);
-    EXPECT_EQ(g_functionMenuOpen, 0);
-    EXPECT_FALSE(menu->isVisible());
-    EXPECT_FALSE(subMenu->isVisible());
-    EXPECT_EQ(g_buttonFunction[1], 2);
+    // The main window keeps the keyboard while the menu is open; the menu itself may have it
+    // when the user clicked it.
+    for (const bool toMainWindow : {true, false}) {
+        CMenuDlg* menu = Open();
+        CSubMenuDlg* subMenu = PointIntoGroup(menu, 8, 1);
+        ASSERT_TRUE(subMenu);
+        SendKey(toMainWindow ? static_cast<QWidget*>(m_owner.get()) : menu, Qt::Key_Escape);
+        EXPECT_FALSE(g_functionMenu) << toMainWindow;
+        EXPECT_EQ(g_functionMenuOpen, 0);
+        EXPECT_FALSE(menu->isVisible());
+        EXPECT_FALSE(subMenu->isVisible());
+        EXPECT_EQ(g_buttonFunction[1], 2);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(FunctionMenuTest, ANewMenuReplacesTheOpenOne)
@@ -290,6 +295,12 @@ TEST_F(FunctionMenuTest, TheMenusEndWithTheMainWindow)
     m_owner->hide(); // closed to the tray, or minimised
     EXPECT_FALSE(g_functionMenu);
     EXPECT_EQ(g_functionMenuOpen, 0);
+
+    m_owner->show();
+    Open();
+    QEvent deactivate(QEvent::WindowDeactivate); // the user went to another application
+    QApplication::sendEvent(m_owner.get(), &deactivate);
+    EXPECT_FALSE(g_functionMenu);
 
     m_owner->show();
     menu = Open();

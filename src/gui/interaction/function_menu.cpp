@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 
@@ -51,7 +52,8 @@ CMenuDlg::CMenuDlg(QWidget* mainWindow)
     : SkinnedMenu(mainWindow, FUNCTION_MENU_IMAGES, FUNCTION_MENU_ROWS, FUNCTION_MENU_HIT_ROWS)
 {
     setWindowTitle(QStringLiteral("MainMenuDlg"));
-    // The menu does not outlive the main window's being hidden or minimised.
+    // The main window keeps the keyboard: its Escape closes the menu. The menu does not outlive
+    // the main window's being hidden, minimised or left for another application.
     if (mainWindow)
         mainWindow->installEventFilter(this);
 }
@@ -117,11 +119,17 @@ bool CMenuDlg::PassOn(QMouseEvent* event)
 
 bool CMenuDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() &&
-        (event->type() == QEvent::Hide ||
-         (event->type() == QEvent::WindowStateChange && parentWidget()->isMinimized())) &&
-        g_functionMenu == this)
-        CloseFunctionMenu();
+    if (watched == parentWidget() && g_functionMenu == this) {
+        const QEvent::Type type = event->type();
+        const bool escape =
+            type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+        const bool gone = type == QEvent::Hide || type == QEvent::WindowDeactivate ||
+                          (type == QEvent::WindowStateChange && parentWidget()->isMinimized());
+        if (escape || gone) {
+            CloseFunctionMenu();
+            return escape;
+        }
+    }
     return SkinnedMenu::eventFilter(watched, event);
 }
 
@@ -130,8 +138,6 @@ CSubMenuDlg::CSubMenuDlg(CMenuDlg* menu, int groupRow)
                   SubMenuRowCount(groupRow, g_macroCount)),
       m_groupRow(groupRow)
 {
-    // The function menu keeps the keyboard.
-    setAttribute(Qt::WA_ShowWithoutActivating);
 }
 
 QString CSubMenuDlg::RowText(int row) const
@@ -155,7 +161,6 @@ void ShowFunctionMenu(QWidget* mainWindow)
     g_functionMenuOpen = 1;
     menu->move(PlaceOnScreen(QPoint(g_popupX, g_popupY), menu->size(), mainWindow));
     menu->show();
-    menu->activateWindow();
 }
 
 void CloseFunctionMenu()

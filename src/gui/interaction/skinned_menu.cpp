@@ -13,11 +13,22 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace {
+
+// Placed exactly where asked, above the main window, without a frame, a taskbar entry or the
+// window manager's focus handling: a menu, not a window of its own.
+constexpr Qt::WindowFlags MENU_WINDOW_FLAGS =
+    Qt::Tool | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint;
+
+} // namespace
+
 SkinnedMenu::SkinnedMenu(QWidget* parent, const MenuImages& images, int rows, int hitRows)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_images(images), m_rows(rows),
-      m_hitRows(hitRows), m_hoverRow(NO_MENU_ROW), m_lastHoverRow(NO_MENU_ROW)
+    : QWidget(parent, MENU_WINDOW_FLAGS), m_images(images), m_rows(rows), m_hitRows(hitRows),
+      m_hoverRow(NO_MENU_ROW), m_lastHoverRow(NO_MENU_ROW)
 {
     OnEraseBkgnd(this);
+    // A menu never takes the keyboard from the main window, which thus stays the active window.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
 
