@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -43,9 +44,12 @@ QWidget* g_window = nullptr;
 bool WaitForPaint(QWidget* window)
 {
     PaintWatch watch;
+    const QPointer<QWidget> alive(window);
     window->installEventFilter(&watch);
-    for (int round = 0; round < 1000 && !watch.m_painted; ++round)
+    for (int round = 0; round < 1000 && alive && !watch.m_painted; ++round)
         QCoreApplication::processEvents();
+    if (!alive)
+        return false;
     window->removeEventFilter(&watch);
     return watch.m_painted;
 }

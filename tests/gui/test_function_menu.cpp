@@ -297,13 +297,10 @@ TEST_F(FunctionMenuTest, TheMenusEndWithTheMainWindow)
     EXPECT_EQ(g_functionMenuOpen, 0);
 
     m_owner->show();
-    Open();
-    QEvent deactivate(QEvent::WindowDeactivate); // the user went to another application
-    QApplication::sendEvent(m_owner.get(), &deactivate);
-    EXPECT_FALSE(g_functionMenu);
-
-    m_owner->show();
+    QApplication::processEvents();
     menu = Open();
+    QApplication::processEvents(); // the window system's events about the new menu
+    EXPECT_EQ(g_functionMenu, menu);
     const QPointer<CSubMenuDlg> subMenu = PointIntoGroup(menu, 8, 2);
     ASSERT_TRUE(subMenu);
     m_owner.reset(); // the utility ends with the menus open

@@ -7,6 +7,7 @@
 #include "gui/interaction/popup_position.h"
 #include "gui/render/page_painter.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -56,6 +57,11 @@ CMenuDlg::CMenuDlg(QWidget* mainWindow)
     // the main window's being hidden, minimised or left for another application.
     if (mainWindow)
         mainWindow->installEventFilter(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state != Qt::ApplicationActive && g_functionMenu == this)
+                    CloseFunctionMenu();
+            });
 }
 
 CMenuDlg::~CMenuDlg()
@@ -123,7 +129,7 @@ bool CMenuDlg::eventFilter(QObject* watched, QEvent* event)
         const QEvent::Type type = event->type();
         const bool escape =
             type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
-        const bool gone = type == QEvent::Hide || type == QEvent::WindowDeactivate ||
+        const bool gone = type == QEvent::Hide ||
                           (type == QEvent::WindowStateChange && parentWidget()->isMinimized());
         if (escape || gone) {
             CloseFunctionMenu();
