@@ -1,9 +1,16 @@
 #include "gui/app/gui_state.h"
 
+#include "core/model/settings_model.h"
+
 #include <QStringList>
 
 QFont g_fontEnglish;
 QFont g_fontChinese;
+
+const QFont& LanguageFont()
+{
+    return g_englishUi == 1 ? g_fontEnglish : g_fontChinese;
+}
 
 void CreateLanguageFonts()
 {

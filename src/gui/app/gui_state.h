@@ -8,6 +8,9 @@
 extern QFont g_fontEnglish;
 extern QFont g_fontChinese;
 
+// The font of the interface language (g_englishUi).
+const QFont& LanguageFont();
+
 // Creates both fonts: the skin names Windows faces ("Consolas", "宋体"), for which installed
 // fonts stand in through font substitution.
 void CreateLanguageFonts();

@@ -155,33 +155,6 @@ int NormalisedPage(int page)
     return page == PAGE_ADVANCED || page == PAGE_COLOUR ? page : PAGE_MAIN;
 }
 
-const QFont& LanguageFont()
-{
-    return g_englishUi == 1 ? g_fontEnglish : g_fontChinese;
-}
-
-void DrawCentred(QPainter& picture, const QFontMetrics& metrics, const LayoutItem& item,
-                 const QString& text, const QColor& colour)
-{
-    if (text.isEmpty())
-        return;
-    const int x = item.x + (item.width - metrics.horizontalAdvance(text)) / 2;
-    const int y = item.y + (item.height - metrics.height()) / 2;
-    picture.setPen(colour);
-    picture.drawText(x, y + metrics.ascent(), text);
-}
-
-// The name shown in a button box: the function's name, or the user macro's own name.
-QString FunctionText(int32_t code)
-{
-    if (code > 0 && code < FIRST_USER_MACRO_FUNCTION)
-        return QString::fromStdString(g_functionNames[code]);
-    const int macro = code - FIRST_USER_MACRO_FUNCTION;
-    if (code >= FIRST_USER_MACRO_FUNCTION && macro < g_macroCount && macro < MAX_USER_MACROS)
-        return QString::fromStdU16String(MacroName(g_macros[macro]));
-    return {};
-}
-
 void DrawButtonBox(QPainter& picture, const QFontMetrics& metrics, const LayoutItem& item,
                    int32_t code, const QColor& colour)
 {
@@ -207,6 +180,27 @@ void PutLiveAdvancedTexts(SkinLayouts& layouts)
 }
 
 } // namespace
+
+void DrawCentred(QPainter& picture, const QFontMetrics& metrics, const LayoutItem& item,
+                 const QString& text, const QColor& colour)
+{
+    if (text.isEmpty())
+        return;
+    const int x = item.x + (item.width - metrics.horizontalAdvance(text)) / 2;
+    const int y = item.y + (item.height - metrics.height()) / 2;
+    picture.setPen(colour);
+    picture.drawText(x, y + metrics.ascent(), text);
+}
+
+QString FunctionText(int32_t code)
+{
+    if (code > 0 && code < FIRST_USER_MACRO_FUNCTION)
+        return QString::fromStdString(g_functionNames[code]);
+    const int macro = code - FIRST_USER_MACRO_FUNCTION;
+    if (code >= FIRST_USER_MACRO_FUNCTION && macro < g_macroCount && macro < MAX_USER_MACROS)
+        return QString::fromStdU16String(MacroName(g_macros[macro]));
+    return {};
+}
 
 int DpiForDeviceCode(int code)
 {

@@ -11,7 +11,9 @@
 #include <array>
 #include <cstdint>
 
+class QFontMetrics;
 class QPainter;
+class QString;
 class QWidget;
 
 // The three images of a page: idle look, every control highlighted, every control pressed.
@@ -33,6 +35,15 @@ constexpr std::array<int, 3> PAGE_TEXT_COUNT = {54, 72, 33};
 
 // The DPI shown on the colour page for a device DPI code; 200 for a code outside the table.
 int DpiForDeviceCode(int code);
+
+// The name of a function code: its layout name, or a user macro's own name for codes from 41;
+// empty for a code without a name (0, above 54, or a user macro that does not exist).
+QString FunctionText(int32_t code);
+
+// Writes the text centred in the item (halvings truncated toward zero) in that colour; an empty
+// text draws nothing.
+void DrawCentred(QPainter& picture, const QFontMetrics& metrics, const LayoutItem& item,
+                 const QString& text, const QColor& colour);
 
 // The image set of a page (0 main, 1 advanced, 2 colour; any other value is the main page).
 PageImages LoadPageImages(int page);
