@@ -148,6 +148,11 @@ TEST_F(PointerDesktop, KdeOnX11KeepsWheelLinesAndSpeedInItsConfigAndSetsTheSessi
     EXPECT_NE(calls.find("[set-prop][9][libinput Accel Speed][-0.5]"), std::string::npos) << calls;
     EXPECT_NE(calls.find("[set-prop][11][libinput Accel Speed][-0.5]"), std::string::npos);
     EXPECT_EQ(calls.find("[set-prop][4]"), std::string::npos);
+    // Hand-edited values that are no level or line count are unknown, not guessed at.
+    WriteWholeFile(m_dir.File("config/kdeglobals"), "[KDE]\nWheelScrollLines=1e300\n");
+    WriteWholeFile(m_dir.File("config/kcminputrc"), "[Mouse]\nXLbInptPointerAcceleration=fast\n");
+    EXPECT_FALSE(backend->GetWheelLines());
+    EXPECT_FALSE(backend->GetSpeed());
 }
 
 TEST_F(PointerDesktop, KdeOnWaylandSetsEveryMouseThroughKWin)

@@ -38,7 +38,8 @@ public:
                 speed = ParseDbusDouble(GetKWinProperty(mice.front(), "org.kde.KWin.InputDevice",
                                                         "pointerAcceleration"));
         } else {
-            speed = ReadNumber("kcminputrc", "Mouse", "XLbInptPointerAcceleration", "0");
+            if (auto entry = ReadEntry("kcminputrc", "Mouse", "XLbInptPointerAcceleration", "0"))
+                speed = ParseDesktopNumber(*entry);
         }
         if (!speed)
             return std::nullopt;
@@ -67,11 +68,9 @@ public:
 
     std::optional<int> GetWheelLines() override
     {
-        auto lines = ReadNumber("kdeglobals", "KDE", "WheelScrollLines",
-                                std::to_string(KDE_DEFAULT_WHEEL_LINES));
-        if (!lines || *lines != static_cast<int>(*lines))
-            return std::nullopt;
-        return static_cast<int>(*lines);
+        auto lines = ReadEntry("kdeglobals", "KDE", "WheelScrollLines",
+                               std::to_string(KDE_DEFAULT_WHEEL_LINES));
+        return lines ? ParseDesktopInt(*lines) : std::nullopt;
     }
 
     bool SetWheelLines(int lines) override
@@ -80,12 +79,11 @@ public:
     }
 
 private:
-    std::optional<double> ReadNumber(const char* file, const char* group, const char* key,
-                                     const std::string& fallback) const
+    std::optional<std::string> ReadEntry(const char* file, const char* group, const char* key,
+                                         const std::string& fallback) const
     {
-        auto output = RunProgram(
+        return RunProgram(
             {m_readConfig, "--file", file, "--group", group, "--key", key, "--default", fallback});
-        return output ? ParseDesktopNumber(*output) : std::nullopt;
     }
 
     bool WriteConfig(const char* file, const char* group, const char* key,
