@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 class UtilityProcess {
 public:
@@ -28,7 +30,9 @@ public:
         return app.string();
     }
 
-    UtilityProcess(const std::filesystem::path& root, const std::string& appDir)
+    // environment: variables set for the utility after the ones above; an empty value unsets.
+    UtilityProcess(const std::filesystem::path& root, const std::string& appDir,
+                   const std::vector<std::pair<std::string, std::string>>& environment = {})
         : m_stderrPath((root / "utility.stderr").string())
     {
         const std::string runtime = (root / "runtime").string();
@@ -44,6 +48,11 @@ public:
             setenv("TZ608_VIRTUAL_DIR", virtualDir.c_str(), 1);
             setenv("TZ608_POINTER_SETTINGS_FILE", pointer.c_str(), 1);
             setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            for (const auto& [name, value] : environment)
+                if (value.empty())
+                    unsetenv(name.c_str());
+                else
+                    setenv(name.c_str(), value.c_str(), 1);
             if (FILE* err = std::freopen(m_stderrPath.c_str(), "w", stderr))
                 (void)err;
             execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));

@@ -2,11 +2,11 @@
 
 #include "core/platform/hex_text.h"
 #include "core/platform/hid_channel.h"
+#include "core/platform/trace.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,30 +29,10 @@ std::shared_ptr<HidChannel> FindChannel(HidHandle handle)
     return it == g_channels.end() ? nullptr : it->second;
 }
 
-// TZ608_TRACE=1: every report sent or read goes to standard error with the time since start.
-bool TraceEnabled()
-{
-    static const bool enabled = [] {
-        const char* value = std::getenv("TZ608_TRACE");
-        return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
-    }();
-    return enabled;
-}
-
 void Trace(const char* kind, const uint8_t* data, size_t size)
 {
-    if (!TraceEnabled())
-        return;
-    static const auto start = std::chrono::steady_clock::now();
-    double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%.3f", ms);
-    std::string line =
-        std::string("tz608 trace ") + stamp + " " + kind + " " + FormatHex(data, size) + "\n";
-    // One write per line keeps lines of different threads apart.
-    ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
-    (void)ignored;
+    if (TraceEnabled())
+        TraceLine(std::string(kind) + " " + FormatHex(data, size));
 }
 
 bool ReportBelongsToCollection(const HidChannel& channel, const std::vector<uint8_t>& report)

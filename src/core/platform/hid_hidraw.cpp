@@ -1,6 +1,7 @@
 // The hidraw backend: the kernel's hidraw nodes, found with libudev, read and written directly.
 #include "core/platform/hid_hidraw.h"
 #include "core/platform/hid_channel.h"
+#include "core/platform/text_lines.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +12,6 @@
 #include <linux/hidraw.h>
 #include <mutex>
 #include <poll.h>
-#include <sstream>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,11 +77,10 @@ std::optional<std::string> ReadSysfsFile(const std::string& path)
 // HID_ID=0003:00001209:00000001 (bus, vendor, product in hex).
 std::optional<HidAttributes> ParseHidId(const std::string& uevent)
 {
-    std::istringstream lines(uevent);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.rfind("HID_ID=", 0) != 0)
+    for (std::string_view view : SplitLines(uevent)) {
+        if (view.rfind("HID_ID=", 0) != 0)
             continue;
+        const std::string line(view);
         unsigned bus = 0, vendor = 0, product = 0;
         char tail = 0;
         if (std::sscanf(line.c_str() + 7, "%x:%x:%x%c", &bus, &vendor, &product, &tail) != 3 ||

@@ -1,157 +1,182 @@
 #include "core/platform/pointer_settings.h"
 
-#include "core/platform/atomic_file.h"
-#include "core/platform/run_program.h"
+#include "core/platform/pointer_settings_backend.h"
+#include "core/platform/trace.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
+#include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
 
 namespace {
 
-constexpr const char* SETTINGS_FILE_VARIABLE = "TZ608_POINTER_SETTINGS_FILE";
-constexpr const char* GNOME_MOUSE_SCHEMA = "org.gnome.desktop.peripherals.mouse";
-
-const char* SettingsFile()
+std::string Variable(const char* name)
 {
-    const char* path = std::getenv(SETTINGS_FILE_VARIABLE);
-    return path && *path ? path : nullptr;
+    const char* value = std::getenv(name);
+    return value ? value : "";
 }
 
-// --- file backend -----------------------------------------------------------------------------
-
-std::optional<std::vector<std::string>> ReadLines(const char* path)
+std::string Lowercase(std::string text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+enum class Desktop { None, Gnome, Kde, Cinnamon, Mate, Xfce };
+
+// One name of XDG_CURRENT_DESKTOP or DESKTOP_SESSION; derivatives that run GNOME's settings
+// daemon name GNOME among their desktops ("ubuntu:GNOME", "Budgie:GNOME").
+Desktop DesktopNamed(const std::string& name)
+{
+    const std::string lower = Lowercase(name);
+    if (lower == "gnome" || lower == "gnome-xorg" || lower == "gnome-classic")
+        return Desktop::Gnome;
+    if (lower == "kde" || lower == "plasma" || lower == "plasmawayland")
+        return Desktop::Kde;
+    if (lower == "x-cinnamon" || lower == "cinnamon")
+        return Desktop::Cinnamon;
+    if (lower == "mate")
+        return Desktop::Mate;
+    if (lower == "xfce" || lower == "xfce4" || lower == "xubuntu")
+        return Desktop::Xfce;
+    return Desktop::None;
+}
+
+// The first known desktop of a colon-separated list.
+Desktop FirstKnownDesktop(const std::string& list)
+{
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos)
+            end = list.size();
+        if (Desktop desktop = DesktopNamed(list.substr(start, end - start));
+            desktop != Desktop::None)
+            return desktop;
+        start = end + 1;
     }
-    return lines;
+    return Desktop::None;
 }
 
-std::optional<int> ParseInt(std::string_view text)
+bool IsWayland(const DesktopSession& session)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty())
-        return std::nullopt;
-    return value;
+    if (session.sessionType == "wayland")
+        return true;
+    if (session.sessionType == "x11")
+        return false;
+    return !session.waylandDisplay.empty();
 }
 
-std::optional<int> ReadFileValue(const char* path, const std::string& key)
+bool IsX11(const DesktopSession& session)
 {
-    auto lines = ReadLines(path);
-    if (!lines)
-        return std::nullopt;
-    const std::string prefix = key + "=";
-    for (const std::string& line : *lines)
-        if (line.rfind(prefix, 0) == 0)
-            return ParseInt(std::string_view(line).substr(prefix.size()));
-    return std::nullopt;
+    if (session.sessionType == "x11")
+        return true;
+    return !IsWayland(session) && !session.display.empty();
 }
 
-// Replaces the key's line (or appends it) and keeps every other line; the file is replaced
-// as a whole so a reader never sees half of it.
-bool WriteFileValue(const char* path, const std::string& key, int value)
+// Chooses and traces the backend for one call.
+std::unique_ptr<PointerSettingsBackend> Backend(const char* what)
 {
-    std::vector<std::string> lines = ReadLines(path).value_or(std::vector<std::string>{});
-    const std::string prefix = key + "=";
-    const std::string entry = prefix + std::to_string(value);
-    auto it = std::find_if(lines.begin(), lines.end(),
-                           [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
-    if (it != lines.end())
-        *it = entry;
-    else
-        lines.push_back(entry);
-
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + '\n';
-    return ReplaceFile(path, text);
+    const DesktopSession session = DesktopSession::FromEnvironment();
+    auto backend = ChoosePointerSettingsBackend(session);
+    if (!backend)
+        TraceLine(std::string("pointer settings: ") + what +
+                  ": no backend for this session (XDG_CURRENT_DESKTOP=" + session.currentDesktop +
+                  ", XDG_SESSION_TYPE=" + session.sessionType + "), nothing read or written");
+    return backend;
 }
 
-// --- GNOME backend ----------------------------------------------------------------------------
-
-std::optional<double> GnomeGetSpeed()
+void TraceResult(const PointerSettingsBackend& backend, const std::string& what,
+                 const std::string& result)
 {
-    auto output = RunProgram({"gsettings", "get", GNOME_MOUSE_SCHEMA, "speed"});
-    if (!output)
-        return std::nullopt;
-    std::istringstream in(*output);
-    in.imbue(std::locale::classic());
-    double speed = 0;
-    if (!(in >> speed))
-        return std::nullopt;
-    return speed;
+    TraceLine("pointer settings (" + backend.Name() + "): " + what + ": " + result);
 }
 
-bool GnomeSetSpeed(double speed)
+std::string Outcome(const std::optional<int>& value)
 {
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text << speed;
-    return RunProgram({"gsettings", "set", GNOME_MOUSE_SCHEMA, "speed", text.str()}).has_value();
+    return value ? std::to_string(*value) : "unknown";
+}
+
+std::string Outcome(bool written)
+{
+    return written ? "written" : "not written";
 }
 
 } // namespace
 
-double GnomeSpeedFromLevel(int level)
+DesktopSession DesktopSession::FromEnvironment()
 {
-    return (std::clamp(level, 1, 20) - 10) / 10.0;
+    return {Variable("TZ608_POINTER_SETTINGS_FILE"),
+            Variable("XDG_CURRENT_DESKTOP"),
+            Variable("DESKTOP_SESSION"),
+            Variable("XDG_SESSION_TYPE"),
+            Variable("DISPLAY"),
+            Variable("WAYLAND_DISPLAY"),
+            Variable("KDE_SESSION_VERSION")};
 }
 
-int LevelFromGnomeSpeed(double speed)
+std::unique_ptr<PointerSettingsBackend> ChoosePointerSettingsBackend(const DesktopSession& session)
 {
-    if (!std::isfinite(speed))
-        return 10;
-    return std::clamp(static_cast<int>(std::lround(speed * 10.0)) + 10, 1, 20);
+    if (!session.settingsFile.empty())
+        return MakeFileBackend(session.settingsFile);
+    Desktop desktop = FirstKnownDesktop(session.currentDesktop);
+    if (desktop == Desktop::None && session.currentDesktop.empty())
+        desktop = FirstKnownDesktop(session.desktopSession);
+    switch (desktop) {
+    case Desktop::Gnome:
+        return MakeGsettingsBackend(GsettingsDesktop::Gnome);
+    case Desktop::Cinnamon:
+        return MakeGsettingsBackend(GsettingsDesktop::Cinnamon);
+    case Desktop::Mate:
+        return MakeGsettingsBackend(GsettingsDesktop::Mate);
+    case Desktop::Kde:
+        return MakeKdeBackend(IsWayland(session), session.kdeSessionVersion == "6" ? 6 : 5);
+    case Desktop::Xfce:
+        return MakeXfceBackend();
+    case Desktop::None:
+        break;
+    }
+    if (IsX11(session))
+        return MakeXInputBackend();
+    return nullptr;
 }
 
 std::optional<int> GetPointerSpeed()
 {
-    if (const char* file = SettingsFile())
-        return ReadFileValue(file, "speed");
-    auto speed = GnomeGetSpeed();
-    if (!speed)
+    auto backend = Backend("get speed");
+    if (!backend)
         return std::nullopt;
-    return LevelFromGnomeSpeed(*speed);
+    auto speed = backend->GetSpeed();
+    TraceResult(*backend, "get speed", Outcome(speed));
+    return speed;
 }
 
 bool SetPointerSpeed(int speed)
 {
-    if (const char* file = SettingsFile())
-        return WriteFileValue(file, "speed", speed);
-    return GnomeSetSpeed(GnomeSpeedFromLevel(speed));
+    auto backend = Backend("set speed");
+    if (!backend)
+        return false;
+    const bool written = backend->SetSpeed(speed);
+    TraceResult(*backend, "set speed " + std::to_string(speed), Outcome(written));
+    return written;
 }
 
-// GNOME has no setting for the lines one wheel notch scrolls (applications choose it), so
-// without the file backend the wheel setting is unknown and left alone.
 std::optional<int> GetWheelScrollLines()
 {
-    if (const char* file = SettingsFile())
-        return ReadFileValue(file, "wheel");
-    return std::nullopt;
+    auto backend = Backend("get wheel lines");
+    if (!backend)
+        return std::nullopt;
+    auto lines = backend->GetWheelLines();
+    TraceResult(*backend, "get wheel lines", lines ? Outcome(lines) : "unknown, left alone");
+    return lines;
 }
 
 bool SetWheelScrollLines(int lines)
 {
-    if (const char* file = SettingsFile())
-        return WriteFileValue(file, "wheel", lines);
-    return false;
+    auto backend = Backend("set wheel lines");
+    if (!backend)
+        return false;
+    const bool written = backend->SetWheelLines(lines);
+    TraceResult(*backend, "set wheel lines " + std::to_string(lines), Outcome(written));
+    return written;
 }

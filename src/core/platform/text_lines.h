@@ -1,0 +1,17 @@
+// Lines of the small text files the utility reads and rewrites itself (the pointer settings
+// file, sysfs attributes, the output of desktop tools). A line ends at LF, at CR LF or at a
+// lone CR, so a file reads as the same lines whichever of the three it uses; the last line
+// needs no ending. Whoever rewrites such a file splits it with SplitLines and writes it back
+// with JoinLines, so what was read as one line is written as one line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The lines of text without their endings. An empty text has no lines, and a text that ends
+// with a line ending has no empty line after it.
+std::vector<std::string_view> SplitLines(std::string_view text);
+
+// Each line followed by LF.
+std::string JoinLines(const std::vector<std::string>& lines);
