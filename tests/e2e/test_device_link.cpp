@@ -234,6 +234,23 @@ TEST_F(UtilityWithMouse, AProtectedConfigIsNotWritten)
     EXPECT_TRUE(std::filesystem::is_symlink(m_config));
 }
 
+// A config.ini beyond the size limit is not read: a message names it, and it is never replaced.
+TEST_F(UtilityWithMouse, AnOversizedConfigIsRefusedAndKept)
+{
+    const std::string huge = PREPARED_CONFIG + std::string(2 << 20, '\n');
+    std::ofstream(m_config, std::ios::binary | std::ios::trunc) << huge;
+    StartSim();
+    StartUtility();
+    const std::string message = "Could not read \"" + m_config + "\": ";
+    ASSERT_TRUE(WaitUntil([&] {
+        return m_utility->Stderr().find(message) != std::string::npos &&
+               m_utility->Stderr().find("Could not save \"" + m_config) != std::string::npos;
+    })) << m_utility->Stderr();
+    m_sim->Send("unplug");
+    EXPECT_EQ(m_utility->Wait(), 0);
+    EXPECT_TRUE(ReadWholeFile(m_config) == huge) << "the refused file was replaced";
+}
+
 TEST_F(UtilityWithMouse, WithoutTheMouseThePlugInMessageShowsAndTheUtilityEnds)
 {
     m_utility = std::make_unique<UtilityProcess>(m_root, m_appDir);
