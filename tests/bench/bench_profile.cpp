@@ -4,12 +4,14 @@
 // sync latency shows, and in /dev/shm, where only the work of this code is measured.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
 #include "core/config/profile_store.h"
 #include "core/model/settings_model.h"
+#include "core/platform/atomic_file.h"
 
 namespace {
 
@@ -73,6 +75,23 @@ void BM_LoadProfile(benchmark::State& state, const std::filesystem::path& base)
 BENCHMARK_CAPTURE(BM_LoadProfile, tmp, std::filesystem::temp_directory_path())
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
+    ->ReportAggregatesOnly();
+
+// The worst config.ini a start still reads: 1 MiB of blank lines.
+void BM_LoadProfileOfBlankLines(benchmark::State& state)
+{
+    ConfigFolder folder(std::filesystem::temp_directory_path());
+    const std::string path = folder.Path();
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << std::string(INI_FILE_MAX_BYTES, '\n');
+    }
+    for (auto _ : state)
+        LoadProfile(path, 5, false);
+}
+BENCHMARK(BM_LoadProfileOfBlankLines)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
     ->ReportAggregatesOnly();
 
 } // namespace

@@ -19,6 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // Profile 2 of the prepared config.ini and the bytes it must become on the mouse.
@@ -186,6 +189,66 @@ TEST_F(UtilityWithMouse, TheDpiButtonChangesTheLevelOfTheCurrentProfile)
     EXPECT_EQ(ReadWholeFile(m_config), expected) << "only DPI_LEVEL of the current profile changes";
     m_sim->Send("unplug");
     EXPECT_EQ(m_utility->Wait(), 0);
+}
+
+// A config.ini the user protected stays as it is: the settings still reach the mouse, and each
+// failed save names the file and the reason on standard error.
+TEST_F(UtilityWithMouse, AProtectedConfigIsNotWritten)
+{
+    const std::string target = (m_root / "dotfiles-config.ini").string();
+    for (const char* setup : {"read-only", "link to another user's file"}) {
+        SCOPED_TRACE(setup);
+        std::string written = m_config;
+        std::string reason = "Permission denied";
+        if (std::string(setup) == "read-only") {
+            chmod(m_config.c_str(), 0444);
+        } else {
+            if (geteuid() != 0)
+                GTEST_SKIP() << "only root can give a file to another user";
+            chmod(m_config.c_str(), 0644);
+            std::filesystem::rename(m_config, target);
+            ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+            std::filesystem::create_symlink(target, m_config);
+            written = target;
+            reason = "Operation not permitted";
+        }
+        struct stat before {};
+        stat(written.c_str(), &before);
+        StartSim();
+        StartUtility();
+        const std::string line = "Could not save \"" + m_config + "\": " + reason;
+        ASSERT_TRUE(WaitUntil([&] { return m_utility->Stderr().find(line) != std::string::npos; }))
+            << m_utility->Stderr();
+        EXPECT_EQ(Features(ReadSimLog(Log())), EXPECTED_SETTINGS);
+        m_sim->Send("unplug");
+        EXPECT_EQ(m_utility->Wait(), 0);
+        struct stat after {};
+        stat(written.c_str(), &after);
+        EXPECT_EQ(ReadWholeFile(written), PREPARED_CONFIG);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        m_utility.reset();
+        m_sim.reset();
+        std::filesystem::remove(Log());
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(m_config));
+}
+
+// A config.ini beyond the size limit is not read: a message names it, and it is never replaced.
+TEST_F(UtilityWithMouse, AnOversizedConfigIsRefusedAndKept)
+{
+    const std::string huge = PREPARED_CONFIG + std::string(2 << 20, '\n');
+    std::ofstream(m_config, std::ios::binary | std::ios::trunc) << huge;
+    StartSim();
+    StartUtility();
+    const std::string message = "Could not read \"" + m_config + "\": ";
+    ASSERT_TRUE(WaitUntil([&] {
+        return m_utility->Stderr().find(message) != std::string::npos &&
+               m_utility->Stderr().find("Could not save \"" + m_config) != std::string::npos;
+    })) << m_utility->Stderr();
+    m_sim->Send("unplug");
+    EXPECT_EQ(m_utility->Wait(), 0);
+    EXPECT_TRUE(ReadWholeFile(m_config) == huge) << "the refused file was replaced";
 }
 
 TEST_F(UtilityWithMouse, WithoutTheMouseThePlugInMessageShowsAndTheUtilityEnds)

@@ -1,9 +1,10 @@
 // The INI reader on arbitrary bytes: UTF-8 with or without BOM, UTF-16 with either BOM, broken
 // encodings and line endings. Reading and re-writing an untouched document must give back the
-// input byte for byte, and a key just written must read back as written.
+// input byte for byte, a key just written must read back as written, and no other key changes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "core/platform/profile_file.h"
@@ -35,17 +36,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Name& name = NAMES[(data[0] >> 4) % std::size(NAMES)];
     std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-    ProfileDocument doc = ProfileDocument::Parse(bytes);
+    ProfileDocument doc = ProfileDocument::Parse(std::string(bytes));
     Check(doc.Serialize() == bytes);
     for (const Name& n : NAMES) {
         std::string value = doc.Get(n.section, n.key, "default", bufferSize);
         Check(value.size() <= 4 * bufferSize);
     }
 
+    std::string before[std::size(NAMES)];
+    for (size_t i = 0; i < std::size(NAMES); ++i)
+        before[i] = doc.Get(NAMES[i].section, NAMES[i].key, "default", 64);
     if (!doc.Set(name.section, name.key, "v1"))
         return 0;
     ProfileDocument reread = ProfileDocument::Parse(doc.Serialize());
     Check(reread.FileEncoding() == doc.FileEncoding());
     Check(reread.Get(name.section, name.key, "", 16) == "v1");
+    // A write changes its own key and nothing another reader sees.
+    for (size_t i = 0; i < std::size(NAMES); ++i)
+        if (&NAMES[i] != &name)
+            Check(reread.Get(NAMES[i].section, NAMES[i].key, "default", 64) == before[i]);
     return 0;
 }

@@ -160,7 +160,7 @@ TEST_F(MacroPanelTest, SaveStoresARepeatCountWithinItsRangeAndWritesTheTable)
         SelectMacro(1);
         const SaveResult saved = SaveMacros(text);
         EXPECT_EQ(saved.result, PanelResult::Done) << text;
-        EXPECT_TRUE(saved.written) << text;
+        EXPECT_TRUE(static_cast<bool>(saved.written)) << text;
         EXPECT_EQ(saved.repeatCount, count) << text;
 
         g_macros = {};
@@ -177,7 +177,7 @@ TEST_F(MacroPanelTest, AFailedWriteIsReported)
     g_macroFilePath = m_dir.File("missing-folder/Macro_EN.dat");
     const SaveResult saved = SaveMacros("3");
     EXPECT_EQ(saved.result, PanelResult::Done);
-    EXPECT_FALSE(saved.written);
+    EXPECT_FALSE(static_cast<bool>(saved.written));
     EXPECT_EQ(g_macros[0].repeatCount, 3) << "memory keeps the count for the next try";
 }
 

@@ -1,6 +1,10 @@
 #include "core/config/profile_store.h"
 
+#include <cerrno>
 #include <climits>
+#include <functional>
+
+#include <sys/stat.h>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -165,7 +169,7 @@ TEST_F(ProfileStore, SaveWritesAllKeysInOrderIntoANewSection)
     ApplyDefaultSettings();
     g_macroMode2 = 1;
     SaveProfile(m_path, 1);
-    EXPECT_EQ(ReadWholeFile(m_path), "[Init]\nCurConfig=1\n\n[Config1]\n"
+    EXPECT_EQ(ReadWholeFile(m_path), "[Init]\nCurConfig=1\n[Config1]\n"
                                      "K0=1\nK1=2\nK2=3\nK3=5\nK4=4\nK5=6\nK6=13\n"
                                      "DPI_LEVEL=0\nWHEEL_STATUS=0\nMACRO_MODE2=1\n"
                                      "DPI_SET0=3\nDPI_SET_EN0=1\nDPI_SET1=6\nDPI_SET_EN1=1\n"
@@ -265,3 +269,28 @@ TEST_F(ProfileStore, InitSectionValues)
 }
 
 } // namespace
+
+// Every save says when it failed: a read-only config.ini stays as it is.
+TEST_F(ProfileStore, EverySaveReportsAFailure)
+{
+    const std::string before = "[Init]\nCurConfig=1\n";
+    WriteWholeFile(m_path, before);
+    chmod(m_path.c_str(), 0444);
+    const std::function<FileStatus()> saves[] = {
+        [&] { return SaveProfile(m_path, 1); },    [&] { return SaveDpiLevel(m_path, 1); },
+        [&] { return SaveReportRate(m_path, 1); }, [&] { return SaveCurConfig(m_path, 2); },
+        [&] { return SaveLanguage(m_path, 1); },
+    };
+    testing::internal::CaptureStderr();
+    for (const auto& save : saves) {
+        const FileStatus status = save();
+        EXPECT_FALSE(status);
+        EXPECT_EQ(status.error, EACCES);
+        EXPECT_EQ(status.path, m_path);
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadWholeFile(m_path), before);
+
+    chmod(m_path.c_str(), 0644);
+    EXPECT_TRUE(SaveProfile(m_path, 1));
+}

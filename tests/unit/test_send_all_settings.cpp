@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -69,6 +72,25 @@ TEST_F(SendAllSettingsTest, SavesTheProfilesAndSetsTheDesktop)
     EXPECT_EQ(g_dpiDeviceCode[2], 15);
     EXPECT_EQ(g_ledStatusSent, 3);
     EXPECT_EQ(m_calls, std::vector<std::string>{"repaint"});
+}
+
+// Apply still sets the mouse and the desktop when config.ini cannot be saved, and says why.
+TEST_F(SendAllSettingsTest, ReturnsTheFailedSaveAndStillSetsTheDesktop)
+{
+    WriteWholeFile(g_configPath, "[Init]\r\nVER_SEL=1\r\n");
+    chmod(g_configPath.c_str(), 0444);
+    WriteWholeFile(m_pointerFile, "speed=3\nwheel=1\n");
+    g_pointerSpeed = 7;
+    testing::internal::CaptureStderr();
+    const FileStatus status = SendAllSettings();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status.error, EACCES);
+    EXPECT_EQ(status.path, g_configPath);
+    EXPECT_EQ(ReadWholeFile(g_configPath), "[Init]\r\nVER_SEL=1\r\n");
+    EXPECT_EQ(ReadWholeFile(m_pointerFile), "speed=14\nwheel=3\n");
+
+    chmod(g_configPath.c_str(), 0644);
+    EXPECT_TRUE(SendAllSettings());
 }
 
 TEST_F(SendAllSettingsTest, LeavesADesktopSettingAloneWhenItCannotBeRead)

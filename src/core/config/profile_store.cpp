@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/model/settings_model.h"
+#include "core/platform/message_box.h"
 #include "core/platform/profile_file.h"
 
 std::string g_configSection;
@@ -63,9 +64,10 @@ void ReadCurConfig(const std::string& path)
     g_configIndexText = std::move(text);
 }
 
-void LoadProfile(const std::string& path, int32_t number, bool fromTemplate)
+namespace {
+
+FileStatus LoadProfileLocked(const std::string& path, int32_t number, bool fromTemplate)
 {
-    std::lock_guard lock(g_storeMutex);
     std::string section;
     if (!fromTemplate)
         section = ProfileSection(number);
@@ -75,7 +77,8 @@ void LoadProfile(const std::string& path, int32_t number, bool fromTemplate)
         section = "CfgReset" + std::to_string(number);
     SetSection(section, number);
 
-    const ProfileDocument doc = ProfileDocument::Load(path);
+    const LoadedProfileFile file = LoadProfileFile(path, INI_FILE_MAX_BYTES);
+    const ProfileDocument& doc = file.document;
     auto read = [&](const std::string& key, size_t bufferSize) {
         return ParseLeadingInt(doc.Get(section, key, "", bufferSize));
     };
@@ -95,9 +98,24 @@ void LoadProfile(const std::string& path, int32_t number, bool fromTemplate)
     g_wheelSpeed = low(read("WHEEL_SPEED", SHORT_BUFFER));
     g_reportRate = low(read("USB_SPEED", SHORT_BUFFER));
     g_fireTime = read("FIRE_TIME", SHORT_BUFFER);
+    return file.status;
 }
 
-void SaveProfile(const std::string& path, int32_t number)
+} // namespace
+
+void LoadProfile(const std::string& path, int32_t number, bool fromTemplate)
+{
+    FileStatus status;
+    {
+        std::lock_guard lock(g_storeMutex);
+        status = LoadProfileLocked(path, number, fromTemplate);
+    }
+    // Shown without the lock: the box waits for the user while the worker may save.
+    if (!status)
+        ShowMessageBox(FileStatusMessage(status, g_englishUi == 1));
+}
+
+FileStatus SaveProfile(const std::string& path, int32_t number)
 {
     std::lock_guard lock(g_storeMutex);
     const std::string section = ProfileSection(number);
@@ -121,31 +139,31 @@ void SaveProfile(const std::string& path, int32_t number)
     put("WHEEL_SPEED", g_wheelSpeed);
     put("USB_SPEED", g_reportRate);
     put("FIRE_TIME", g_fireTime);
-    WriteProfileStrings(path, writes);
+    return WriteProfileStrings(path, writes);
 }
 
-void SaveDpiLevel(const std::string& path, int32_t number)
+FileStatus SaveDpiLevel(const std::string& path, int32_t number)
 {
     std::lock_guard lock(g_storeMutex);
     const std::string section = ProfileSection(number);
     SetSection(section, number);
-    WriteProfileString(path, section, "DPI_LEVEL", std::to_string(g_dpiLevel));
+    return WriteProfileString(path, section, "DPI_LEVEL", std::to_string(g_dpiLevel));
 }
 
-void SaveReportRate(const std::string& path, int32_t number)
+FileStatus SaveReportRate(const std::string& path, int32_t number)
 {
     std::lock_guard lock(g_storeMutex);
     const std::string section = ProfileSection(number);
     SetSection(section, number);
-    WriteProfileString(path, section, "USB_SPEED", std::to_string(g_reportRate));
+    return WriteProfileString(path, section, "USB_SPEED", std::to_string(g_reportRate));
 }
 
-void SaveCurConfig(const std::string& path, int32_t number)
+FileStatus SaveCurConfig(const std::string& path, int32_t number)
 {
-    WriteProfileString(path, INIT_SECTION, "CurConfig", std::to_string(number));
+    return WriteProfileString(path, INIT_SECTION, "CurConfig", std::to_string(number));
 }
 
-void SaveLanguage(const std::string& path, int32_t englishUi)
+FileStatus SaveLanguage(const std::string& path, int32_t englishUi)
 {
-    WriteProfileString(path, INIT_SECTION, "VER_SEL", std::to_string(englishUi));
+    return WriteProfileString(path, INIT_SECTION, "VER_SEL", std::to_string(englishUi));
 }

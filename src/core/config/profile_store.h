@@ -1,6 +1,8 @@
 // config.ini: the language, the current profile and the numbered profile sections.
 #pragma once
 
+#include "core/platform/file_status.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,14 +25,18 @@ void ReadCurConfig(const std::string& path);
 // Replaces all profile settings (23 keys) with section Config<number> of path, or with the reset
 // template CfgReset<number> (CfgReset_EN5 for 5 with the English interface) when fromTemplate.
 // A missing file, section or key gives 0. Values are kept as read, not checked against ranges.
+// A file that cannot be read or is too large also gives 0, after a message naming it.
 void LoadProfile(const std::string& path, int32_t number, bool fromTemplate);
 
+// The saves return what became of the write; a failure is already on standard error, and
+// FileStatusMessage gives the text for a save the user asked for.
+
 // Writes all profile settings (23 keys) into section Config<number> of path, as one change.
-void SaveProfile(const std::string& path, int32_t number);
+FileStatus SaveProfile(const std::string& path, int32_t number);
 // Writes DPI_LEVEL / USB_SPEED only.
-void SaveDpiLevel(const std::string& path, int32_t number);
-void SaveReportRate(const std::string& path, int32_t number);
+FileStatus SaveDpiLevel(const std::string& path, int32_t number);
+FileStatus SaveReportRate(const std::string& path, int32_t number);
 
 // Writes CurConfig / VER_SEL of section "Init".
-void SaveCurConfig(const std::string& path, int32_t number);
-void SaveLanguage(const std::string& path, int32_t englishUi);
+FileStatus SaveCurConfig(const std::string& path, int32_t number);
+FileStatus SaveLanguage(const std::string& path, int32_t englishUi);

@@ -147,10 +147,12 @@ void SendFireTimeReport()
     SendLocked();
 }
 
-void SendAllSettings()
+FileStatus SendAllSettings()
 {
-    SaveCurConfig(g_configPath, g_curConfig);
-    SaveProfile(g_configPath, PROFILE_APPLIED);
+    FileStatus status = SaveCurConfig(g_configPath, g_curConfig);
+    FileStatus applied = SaveProfile(g_configPath, PROFILE_APPLIED);
+    if (status) // the first failure is the one to show
+        status = std::move(applied);
 
     if (!WriteChannelFailed())
         for (int button = 0; button < BUTTON_COUNT; ++button)
@@ -170,7 +172,10 @@ void SendAllSettings()
         SetWheelScrollLines(g_wheelSpeed + 1);
 
     SendFireTimeReport();
-    SaveProfile(g_configPath, g_curConfig);
+    FileStatus current = SaveProfile(g_configPath, g_curConfig);
+    if (status)
+        status = std::move(current);
+    return status;
 }
 
 void ExitDriver()

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/model/settings_model.h"
+#include "core/platform/file_status.h"
 
 #include <array>
 #include <cstdint>
@@ -51,8 +52,9 @@ void SendDpiReport(int level);
 void SendLedReport();
 void SendFireTimeReport();
 
-// Saves the profiles and writes every setting into the mouse and the desktop.
-void SendAllSettings();
+// Saves the profiles and writes every setting into the mouse and the desktop. The settings are
+// sent even when a save fails; the first failed save is returned.
+FileStatus SendAllSettings();
 
 // The one way out of the application: tray icon removed, exit report, pointer speed back to
 // EXIT_POINTER_SPEED, main window destroyed.

@@ -114,7 +114,11 @@ void ReadMacroFile(const std::string& path, MacroTable& table, std::atomic<int16
     const bool found = std::filesystem::is_regular_file(path, error);
     if (!found)
         ShowMessageBox("找不到配置文件");
-    const ProfileDocument file = found ? ProfileDocument::Load(path) : ProfileDocument{};
+    LoadedProfileFile loaded = found ? LoadProfileFile(path, MACRO_FILE_MAX_BYTES)
+                                     : LoadedProfileFile{ProfileDocument::Parse({}), {}};
+    if (!loaded.status)
+        ShowMessageBox(FileStatusMessage(loaded.status, g_englishUi == 1));
+    const ProfileDocument& file = loaded.document;
 
     // The count comes through a three-character buffer, so at most two digits count.
     const int stored = ParseLeadingInt(file.Get(MACRO_FILE_SECTION, MACRO_COUNT_KEY, "", 3));
@@ -131,7 +135,7 @@ void ReadMacroFile(const std::string& path, MacroTable& table, std::atomic<int16
     }
 }
 
-bool WriteMacroFile(const std::string& path)
+FileStatus WriteMacroFile(const std::string& path)
 {
     const int n = std::clamp<int>(g_macroCount, 0, MAX_USER_MACROS);
     std::vector<ProfileWrite> writes;
@@ -142,7 +146,7 @@ bool WriteMacroFile(const std::string& path)
         for (int i = 0; i < n; ++i)
             writes.push_back({MACRO_FILE_SECTION, std::to_string(i), EncodeRecord(g_macros[i])});
     }
-    return WriteProfileStrings(path, writes);
+    return WriteProfileStrings(path, writes, MACRO_FILE_MAX_BYTES);
 }
 
 void ImportMacrosFrom(const std::string& path)
@@ -150,7 +154,7 @@ void ImportMacrosFrom(const std::string& path)
     ReadMacroFile(path, g_macros, g_macroCount);
 }
 
-bool ExportMacrosTo(const std::string& path)
+FileStatus ExportMacrosTo(const std::string& path)
 {
     return WriteMacroFile(path);
 }

@@ -102,14 +102,13 @@ void RefillMacroList()
 SaveResult SaveMacros(std::string_view repeatText)
 {
     if (g_recording != 0)
-        return {PanelResult::Refused, 0, false};
+        return {PanelResult::Refused, 0, {}};
     const auto count = uint16_t(std::clamp<int32_t>(ParseLeadingInt(repeatText), 1, UINT16_MAX));
     if (MacroRecord* record = SelectedRecord()) {
         std::lock_guard lock(g_macroMutex);
         record->repeatCount = count;
     }
-    const bool written = WriteMacroFile(g_macroFilePath);
-    return {PanelResult::Done, count, written};
+    return {PanelResult::Done, count, WriteMacroFile(g_macroFilePath)};
 }
 
 PanelResult ToggleRepeatMode()

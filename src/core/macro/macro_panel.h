@@ -5,6 +5,8 @@
 // thread only.
 #pragma once
 
+#include "core/platform/file_status.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,7 +41,7 @@ void RefillMacroList();
 struct SaveResult {
     PanelResult result;
     uint16_t repeatCount; // the count stored, 1..65535; the repeat box shows it
-    bool written;         // false when the macro file could not be written
+    FileStatus written;   // false when the macro file could not be written; says why
 };
 
 // Save: the repeat count typed (`repeatText`, its leading number, limited to 1..65535) goes to

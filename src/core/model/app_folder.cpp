@@ -32,17 +32,16 @@ std::string ParentFolder(const std::string& path)
 // would do, but an installed read-only source must not make it read-only.
 bool CopyInFile(const fs::path& from, const fs::path& to, const char* verSel)
 {
-    bool exists = false;
-    std::optional<std::string> bytes = ReadFileBytes(from.string(), exists);
-    if (!bytes || !exists)
+    FileBytes file = ReadFileBytes(from.string(), MACRO_FILE_MAX_BYTES);
+    if (file.error != 0 || !file.exists)
         return false;
     if (verSel) {
-        ProfileDocument document = ProfileDocument::Parse(*bytes);
+        ProfileDocument document = ProfileDocument::Parse(std::move(file.bytes));
         if (!document.Set("Init", "VER_SEL", verSel))
             return false;
-        *bytes = document.Serialize();
+        file.bytes = document.Serialize();
     }
-    return ReplaceFile(to.string(), *bytes);
+    return ReplaceFile(to.string(), file.bytes);
 }
 
 bool LinkInFolder(const fs::path& target, const fs::path& link)

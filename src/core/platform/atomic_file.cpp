@@ -18,6 +18,8 @@ bool WriteAll(int fd, std::string_view bytes)
         ssize_t n = write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = EIO;
         if (n <= 0)
             return false;
         bytes.remove_prefix(static_cast<size_t>(n));
@@ -42,31 +44,54 @@ std::string TempPath(const std::string& path, pid_t pid)
 
 } // namespace
 
-// The whole file; nullopt when it cannot be read. A missing file reads as empty with
-// exists == false.
-std::optional<std::string> ReadFileBytes(const std::string& path, bool& exists)
+FileBytes ReadFileBytes(const std::string& path, size_t maxBytes)
 {
-    exists = false;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
-    exists = true;
-    std::string bytes;
+    FileBytes result;
+    // Non-blocking, so that a FIFO in the file's place cannot stall the open.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            result.error = errno;
+        return result;
+    }
+    result.exists = true;
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        result.error = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        result.error = EISDIR;
+    } else if (!S_ISREG(st.st_mode)) {
+        result.error = EINVAL;
+    } else if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+        result.error = EFBIG;
+    }
+    if (result.error != 0) {
+        close(fd);
+        return result;
+    }
+    result.bytes.reserve(static_cast<size_t>(st.st_size));
     char chunk[16384];
     for (;;) {
         ssize_t n = read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            close(fd);
-            return std::nullopt;
+            result.error = errno;
+            break;
         }
         if (n == 0)
             break;
-        bytes.append(chunk, static_cast<size_t>(n));
+        // A file that grows while it is read is held to the same limit.
+        if (result.bytes.size() + static_cast<size_t>(n) > maxBytes) {
+            result.error = EFBIG;
+            break;
+        }
+        result.bytes.append(chunk, static_cast<size_t>(n));
     }
     close(fd);
-    return bytes;
+    if (result.error != 0)
+        result.bytes.clear();
+    return result;
 }
 
 // Removes the temporary files of writers that were killed before their rename: those whose
@@ -98,13 +123,25 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::optional<
 {
     const std::string temp = TempPath(path, getpid());
     unlink(temp.c_str());
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Created with no more permissions than it will end with, so that a private file is never
+    // readable by others, not even for a moment.
+    int fd =
+        open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode ? *mode & 0777 : 0666);
     if (fd < 0)
         return false;
     bool ok = (!mode || fchmod(fd, *mode) == 0) && WriteAll(fd, bytes) && fdatasync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
+    int error = ok ? 0 : errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
         unlink(temp.c_str());
+        errno = error;
         return false;
     }
     int dirFd = open(SplitPath(path).first.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -115,12 +152,41 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::optional<
     return true;
 }
 
-// A link to the profile file is followed, so the write replaces the file and keeps the link.
-std::string WriteTarget(const std::string& path)
+std::optional<std::string> WriteTarget(const std::string& path, int& error)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(path, ec))
-        return path;
-    std::filesystem::path target = std::filesystem::canonical(path, ec);
-    return ec ? path : target.string();
+    error = 0;
+    struct stat link {};
+    if (lstat(path.c_str(), &link) != 0) {
+        if (errno == ENOENT)
+            return path;
+        error = errno;
+        return std::nullopt;
+    }
+    std::string target = path;
+    struct stat st = link;
+    if (S_ISLNK(link.st_mode)) {
+        // Written through only to a regular file of this user, as dotfile managers link them.
+        char* resolved = realpath(path.c_str(), nullptr);
+        if (!resolved || stat(resolved, &st) != 0) {
+            error = errno;
+            free(resolved);
+            return std::nullopt;
+        }
+        target = resolved;
+        free(resolved);
+        if (S_ISREG(st.st_mode) && st.st_uid != geteuid())
+            error = EPERM;
+    }
+    if (error == 0 && S_ISDIR(st.st_mode))
+        error = EISDIR;
+    else if (error == 0 && !S_ISREG(st.st_mode))
+        error = EINVAL;
+    // A file the user made read-only stays as it is, even for root, who may write anything.
+    else if (error == 0 && (st.st_mode & 0222) == 0)
+        error = EACCES;
+    else if (error == 0 && access(target.c_str(), W_OK) != 0)
+        error = errno;
+    if (error != 0)
+        return std::nullopt;
+    return target;
 }

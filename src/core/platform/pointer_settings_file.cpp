@@ -29,11 +29,10 @@ private:
 
     std::optional<int> Read(std::string_view key) const
     {
-        bool exists = false;
-        auto bytes = ReadFileBytes(m_path, exists);
-        if (!bytes || !exists)
+        const FileBytes file = ReadFileBytes(m_path, INI_FILE_MAX_BYTES);
+        if (!file.exists || file.error != 0)
             return std::nullopt;
-        for (std::string_view line : SplitLines(*bytes))
+        for (std::string_view line : SplitLines(file.bytes))
             if (HasKey(line, key))
                 return ParseDesktopInt(line.substr(key.size() + 1));
         return std::nullopt;
@@ -41,13 +40,13 @@ private:
 
     bool Write(std::string_view key, int value) const
     {
-        bool exists = false;
-        auto bytes = ReadFileBytes(m_path, exists);
-        // A file that is there but cannot be read is left as it is rather than replaced.
-        if (!bytes)
+        const FileBytes file = ReadFileBytes(m_path, INI_FILE_MAX_BYTES);
+        // A file that is there but cannot be read (or is too large) is left as it is rather
+        // than replaced.
+        if (file.error != 0)
             return false;
         std::vector<std::string> lines;
-        for (std::string_view line : SplitLines(*bytes))
+        for (std::string_view line : SplitLines(file.bytes))
             lines.emplace_back(line);
         const std::string entry = std::string(key) + "=" + std::to_string(value);
         auto it = std::find_if(lines.begin(), lines.end(),

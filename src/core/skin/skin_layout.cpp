@@ -35,7 +35,12 @@ std::optional<ProfileDocument> OpenLayoutFile(LayoutKind kind)
         ShowMessageBox(MISSING_FILE_MESSAGE);
         return std::nullopt;
     }
-    return ProfileDocument::Load(path);
+    LoadedProfileFile file = LoadProfileFile(path, INI_FILE_MAX_BYTES);
+    if (!file.status) {
+        ShowMessageBox(FileStatusMessage(file.status, g_englishUi != 0));
+        return std::nullopt;
+    }
+    return std::move(file.document);
 }
 
 LayoutItem ItemFromFields(const LayoutFields& fields)

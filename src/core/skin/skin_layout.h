@@ -81,7 +81,8 @@ void ReadLayoutEntry(const ProfileDocument& file, std::string_view section, int 
 
 // The loaders read the file of the current language (g_englishUi) and overwrite every entry they
 // read. A missing file shows "找不到配置文件", reads nothing and returns false; the caller then
-// ends the application.
+// ends the application. So does a file that cannot be read or is larger than
+// INI_FILE_MAX_BYTES, with a message that names it.
 bool LoadMainLayout(SkinLayouts& layouts);     // main items and texts, g_functionNames
 bool LoadColourLayout(SkinLayouts& layouts);   // colour items and texts
 bool LoadAdvancedLayout(SkinLayouts& layouts); // advanced items and texts, g_controlRects
