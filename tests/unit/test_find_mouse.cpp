@@ -86,7 +86,7 @@ TEST_F(FindMouseTest, OpensBothChannelsOfTheMouse)
     EXPECT_FALSE(MatchesMouseInterface(Interface("n", 2)));
 
     const uint8_t report[9] = {7, 0x11, 1};
-    EXPECT_TRUE(HidSetFeature(g_hWriteChannel, report, sizeof report));
+    EXPECT_EQ(HidSetFeature(g_hWriteChannel, report, sizeof report), 9);
     ASSERT_EQ(mouse.Features().size(), 1u);
     EXPECT_EQ(mouse.Features()[0][1], 0x11);
 }

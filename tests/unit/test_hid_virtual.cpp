@@ -65,6 +65,16 @@ struct ChangeLog {
 
 constexpr uint8_t FEATURE_ID = 7;
 
+// True while the thread sleeps in poll(): what the kernel says it waits in.
+bool IsBlockedInPoll(pid_t tid)
+{
+    const std::string task = "/proc/self/task/" + std::to_string(tid);
+    const std::string stat = ReadWholeFile(task + "/stat");
+    const size_t state = stat.rfind(") ");
+    return state != std::string::npos && stat.compare(state + 2, 1, "S") == 0 &&
+           ReadWholeFile(task + "/wchan").find("poll") != std::string::npos;
+}
+
 } // namespace
 
 TEST_F(HidVirtualTest, EnumeratesEveryCollectionWithItsIdsAndCaps)
@@ -106,7 +116,7 @@ TEST_F(HidVirtualTest, FeatureReportReachesTheMouse)
     HidHandle write = HidOpen(Interface(sim, 4), HidAccess::Write);
     ASSERT_NE(write, HID_HANDLE_FAILED);
     const uint8_t report[9] = {FEATURE_ID, 0x10, 0x06, 0x06, 0, 0, 0, 0, 0};
-    ASSERT_TRUE(HidSetFeature(write, report, sizeof report));
+    ASSERT_EQ(HidSetFeature(write, report, sizeof report), 9);
     // The mouse acknowledges after it logged and kept the report.
     EXPECT_NE(ReadWholeFile(m_log).find(" FEATURE 07 10 06 06 00 00 00 00 00\n"),
               std::string::npos);
@@ -123,8 +133,8 @@ TEST_F(HidVirtualTest, ReadDeliversOnlyReportsOfItsOwnCollection)
     // Button 6 becomes a DPI button with levels 0, 1 and 3 enabled, level 1 in use.
     const uint8_t button[9] = {FEATURE_ID, 0x10, 0x06, 0x06};
     const uint8_t dpi[9] = {FEATURE_ID, 0x09, 0x41, 0x79, 0x0B};
-    ASSERT_TRUE(HidSetFeature(write, button, sizeof button));
-    ASSERT_TRUE(HidSetFeature(write, dpi, sizeof dpi));
+    ASSERT_EQ(HidSetFeature(write, button, sizeof button), 9);
+    ASSERT_EQ(HidSetFeature(write, dpi, sizeof dpi), 9);
 
     sim.Send("input 01 01 00 00 00 00 00"); // a report of the mouse collection: skipped
     sim.Send("input 06 F1");                // a short vendor report: padded to 9 bytes
@@ -181,7 +191,7 @@ TEST_F(HidVirtualTest, EveryWayTheMouseGoesEndsReadsAndIsAnnounced)
         });
         c.unplug(sim);
         reader.join();
-        EXPECT_EQ(result, -1);
+        EXPECT_EQ(result, -ENODEV);
         EXPECT_TRUE(WaitUntil([&] { return log.Count(HidChange::Removal) == 4; }));
         sim.Wait();
         EXPECT_EQ(access(sim.SocketPath().c_str(), F_OK) != 0, c.socketRemoved);
@@ -205,7 +215,7 @@ TEST_F(HidVirtualTest, SendsAfterTheMouseIsGoneFail)
     sim->Send("unplug");
     ASSERT_EQ(sim->Wait(), 0);
     const uint8_t report[9] = {FEATURE_ID, 0x20};
-    EXPECT_FALSE(HidSetFeature(write, report, sizeof report));
+    EXPECT_EQ(HidSetFeature(write, report, sizeof report), -ENODEV);
     HidClose(write);
 }
 
@@ -215,14 +225,17 @@ TEST_F(HidVirtualTest, CloseWakesABlockedRead)
     HidHandle read = HidOpen(Interface(sim, 3), HidAccess::Read);
     ASSERT_NE(read, HID_HANDLE_FAILED);
     std::atomic<int> result{0};
+    std::atomic<pid_t> readerTid{0};
     std::thread reader([&] {
+        readerTid = gettid();
         uint8_t buffer[16];
         result = HidRead(read, buffer, sizeof buffer);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The close has to find the read already waiting on the device, not before it.
+    ASSERT_TRUE(WaitUntil([&] { return readerTid != 0 && IsBlockedInPoll(readerTid); }));
     HidClose(read);
     reader.join();
-    EXPECT_EQ(result, -1);
+    EXPECT_EQ(result, -ECANCELED);
 }
 
 TEST_F(HidVirtualTest, HandlesThatAreNotOpenOrOfTheWrongKindFail)
@@ -236,9 +249,9 @@ TEST_F(HidVirtualTest, HandlesThatAreNotOpenOrOfTheWrongKindFail)
     uint8_t buffer[16];
     HidCaps caps;
     for (HidHandle handle : {HID_HANDLE_UNSET, HID_HANDLE_FAILED, closed, probe, read})
-        EXPECT_FALSE(HidSetFeature(handle, report, sizeof report)) << handle;
+        EXPECT_EQ(HidSetFeature(handle, report, sizeof report), -EBADF) << handle;
     for (HidHandle handle : {HID_HANDLE_UNSET, HID_HANDLE_FAILED, closed, probe})
-        EXPECT_EQ(HidRead(handle, buffer, sizeof buffer), -1) << handle;
+        EXPECT_EQ(HidRead(handle, buffer, sizeof buffer), -EBADF) << handle;
     for (HidHandle handle : {HID_HANDLE_UNSET, HID_HANDLE_FAILED, closed})
         EXPECT_FALSE(HidGetCaps(handle, &caps)) << handle;
     // Nothing reached the mouse.
