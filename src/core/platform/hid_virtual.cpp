@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <memory>
 #include <mutex>
 #include <unistd.h>
 
@@ -113,12 +114,12 @@ std::optional<VirtualGreeting> GreetVirtualMouse(const std::string& socketPath, 
 std::vector<std::string> VirtualSocketPaths(const std::string& dir)
 {
     std::vector<std::string> names;
-    if (DIR* folder = opendir(dir.c_str())) {
-        while (dirent* entry = readdir(folder)) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(dir.c_str()), closedir);
+    if (folder) {
+        while (dirent* entry = readdir(folder.get())) {
             if (IsVirtualSocketName(entry->d_name))
                 names.push_back(entry->d_name);
         }
-        closedir(folder);
     }
     std::sort(names.begin(), names.end());
     for (auto& name : names)

@@ -130,21 +130,18 @@ std::optional<std::string> RunProgram(const std::vector<std::string>& argv,
 bool StartDetached(const std::string& programPath, const std::vector<std::string>& argv)
 {
     std::vector<char*> args = ArgvPointers(argv);
-    const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
+    const UniqueFd devNull(open("/dev/null", O_RDWR | O_CLOEXEC));
 
     // Only async-signal-safe calls between fork and exec: this process has other threads.
     const pid_t child = fork();
-    if (child < 0) {
-        if (devNull >= 0)
-            close(devNull);
+    if (child < 0)
         return false;
-    }
     if (child == 0) {
         setsid();
         const pid_t grandchild = fork();
         if (grandchild == 0) {
-            if (devNull >= 0)
-                dup2(devNull, STDIN_FILENO);
+            if (devNull)
+                dup2(devNull.Get(), STDIN_FILENO);
             // The started program gets none of our devices, sockets or files.
             syscall(SYS_close_range, 3U, ~0U, 0U);
             execv(programPath.c_str(), args.data());
@@ -152,8 +149,6 @@ bool StartDetached(const std::string& programPath, const std::vector<std::string
         }
         _exit(grandchild < 0 ? 1 : 0);
     }
-    if (devNull >= 0)
-        close(devNull);
     const int status = WaitFor(child);
     return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
