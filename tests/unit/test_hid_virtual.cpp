@@ -343,3 +343,62 @@ TEST(HidPath, LocationIsTheNodeOrSocketOfAWellFormedPath)
     for (const auto& [path, location] : cases)
         EXPECT_EQ(HidInterfaceLocation(path), location) << path;
 }
+
+// A listener of this user that takes connections into its queue but never serves them.
+class SilentListener {
+public:
+    explicit SilentListener(const std::string& path)
+    {
+        m_fd.Reset(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        m_listening =
+            bind(m_fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            listen(m_fd.Get(), 0) == 0;
+    }
+    bool Listening() const { return m_listening; }
+    int Fd() const { return m_fd.Get(); }
+
+private:
+    UniqueFd m_fd;
+    bool m_listening = false;
+};
+
+// Every wait on a virtual mouse is bounded: one that never accepts, never greets or never
+// acknowledges makes the call fail instead of hanging the caller.
+TEST_F(HidVirtualTest, AMouseThatNeverAnswersFailsTheCallInTime)
+{
+    const std::string path = m_dir.File("silent.sock");
+    SilentListener silent(path);
+    ASSERT_TRUE(silent.Listening());
+    int error = 0;
+    EXPECT_EQ(HidOpen("virtual:" + path + "#col01", HidAccess::Probe, &error), HID_HANDLE_FAILED);
+    EXPECT_EQ(error, EIO) << "accepted into the queue, never greeted";
+
+    // With the queue full, a connect would wait for good.
+    std::vector<UniqueFd> queued;
+    for (int i = 0; i < 64; ++i) {
+        UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        if (connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            break;
+        queued.push_back(std::move(fd));
+    }
+    EXPECT_EQ(HidOpen("virtual:" + path + "#col01", HidAccess::Probe, &error), HID_HANDLE_FAILED);
+    EXPECT_EQ(error, ETIMEDOUT) << "never accepted";
+}
+
+TEST_F(HidVirtualTest, AFeatureReportThatIsNeverAcknowledgedFails)
+{
+    SimProcess sim(m_dir.Path().string(), m_log);
+    HidHandle write = HidOpen(Interface(sim, 4), HidAccess::Write);
+    ASSERT_NE(write, HID_HANDLE_FAILED);
+    sim.Signal(SIGSTOP); // the mouse hangs with the connection open
+    const uint8_t report[9] = {FEATURE_ID, 0x11, 1};
+    EXPECT_EQ(HidSetFeature(write, report, sizeof report), -ETIMEDOUT);
+    sim.Signal(SIGCONT);
+    HidClose(write);
+}
