@@ -73,7 +73,7 @@ TEST(MouseOwner, ASecondUtilityIsRefusedAndAPressPlaysOnce)
     sim.Send("press 9");
     sim.Send("release 9");
     ASSERT_TRUE(WaitUntil([&] { return Features(log).size() >= START_UP_REPORTS + 2; }));
-    // The owner is still there to take an unplug: nothing else came in the meantime.
+    // The owner still runs and ends at the unplug; it alone played the key: one usage, one release.
     sim.Send("unplug");
     EXPECT_EQ(owner.Wait(), 0) << owner.Stderr();
     const std::vector<std::string> sent = Features(log);

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <fcntl.h>
 #include <mutex>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -296,6 +298,8 @@ TEST_F(HidVirtualTest, OnlySocketsOfThisUserAreMice)
         GTEST_SKIP() << "a mouse of another user needs root to set up";
     // A socket file of ours whose listener runs as another user is refused on connect.
     std::string path = m_dir.File("foreign.sock");
+    int ready[2];
+    ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
     pid_t child = fork();
     if (child == 0) {
         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -305,14 +309,19 @@ TEST_F(HidVirtualTest, OnlySocketsOfThisUserAreMice)
         if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
             setgid(65534) != 0 || setuid(65534) != 0 || listen(fd, 1) != 0)
             _exit(1);
+        const char byte = 1;
+        if (write(ready[1], &byte, 1) != 1)
+            _exit(1);
         pause();
         _exit(0);
     }
-    ASSERT_TRUE(WaitUntil([&] {
-        struct stat info {};
-        return lstat(path.c_str(), &info) == 0;
-    }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // until it listens
+    close(ready[1]);
+    // The child says when it listens (or ends the pipe when it failed to).
+    pollfd listening = {ready[0], POLLIN, 0};
+    char byte = 0;
+    const bool childListens = poll(&listening, 1, 10000) == 1 && read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    ASSERT_TRUE(childListens);
     EXPECT_EQ(HidOpen("virtual:" + path + "#col01", HidAccess::Probe, &error), HID_HANDLE_FAILED);
     EXPECT_EQ(error, EACCES);
     EXPECT_EQ(VirtualInterfaces().size(), 4u);
