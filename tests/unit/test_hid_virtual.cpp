@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -238,6 +239,32 @@ TEST_F(HidVirtualTest, CloseWakesABlockedRead)
     HidClose(read);
     reader.join();
     EXPECT_EQ(result, -ECANCELED);
+}
+
+// Out of descriptors, an open fails with the reason rather than giving a channel whose read
+// could never be woken.
+TEST_F(HidVirtualTest, AnOpenWithoutDescriptorsLeftFails)
+{
+    SimProcess sim(m_dir.Path().string(), m_log);
+    const std::string path = Interface(sim, 3);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int lowest = dup(STDIN_FILENO);
+        close(lowest);
+        // Room for one descriptor: the connection or the wake-up, never both.
+        const rlim_t room = static_cast<rlim_t>(lowest) + 1;
+        const rlimit limit = {room, room};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            _exit(2);
+        int error = 0;
+        const HidHandle read = HidOpen(path, HidAccess::Read, &error);
+        _exit(read == HID_HANDLE_FAILED && error == EMFILE ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(HidVirtualTest, HandlesThatAreNotOpenOrOfTheWrongKindFail)
