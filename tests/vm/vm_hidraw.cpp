@@ -377,6 +377,29 @@ void CheckWithoutAccessRights(const std::string& node)
         Check("the unprivileged discovery runs", false, "status " + std::to_string(status));
 }
 
+// A second process finds the mouse but is refused its channels while this one drives it.
+void CheckSecondOwnerRefused()
+{
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+        CloseMouseChannels(); // this copy's claims only: the parent's stay
+        bool present = FindMouse();
+        std::string busy = BusyMouseNode();
+        Check("a second process is refused the mouse another one drives",
+              present && !busy.empty() && g_hReadChannel == HID_HANDLE_FAILED &&
+                  g_hWriteChannel == HID_HANDLE_FAILED,
+              "present " + std::to_string(present) + " busy \"" + busy + "\" read " +
+                  std::to_string(g_hReadChannel) + " write " + std::to_string(g_hWriteChannel));
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        Check("the second process's discovery runs", false, "status " + std::to_string(status));
+}
+
 void RunLayout(bool split)
 {
     const std::string dir = "/tmp/" + g_layout;
@@ -452,6 +475,7 @@ void RunLayout(bool split)
           g_readCaps.inputReportByteLength == interfaces[readPath].inputReportByteLength &&
               g_writeCaps.featureReportByteLength == interfaces[writePath].featureReportByteLength,
           Describe(g_readCaps) + " / " + Describe(g_writeCaps));
+    CheckSecondOwnerRefused();
     CheckInputDelivery(sim, readPath, interfaces[readPath]);
 
     SendAllSettings();
