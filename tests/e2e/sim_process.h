@@ -2,6 +2,7 @@
 // input, its state read back from its standard output.
 #pragma once
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include <map>
 #include <poll.h>
 #include <string>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -19,12 +22,17 @@
 class SimProcess {
 public:
     // Starts TZ608_OUTPUT_DIR/tz608-sim --dir dir --log logPath and waits until its socket is
-    // announced in dir (SocketPath() is empty when it never was).
+    // announced in dir (SocketPath() is empty when it never was, or the sim ended first).
     SimProcess(const std::string& dir, const std::string& logPath)
     {
         int in[2], out[2];
         if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
             return;
+        // The sim renames its socket into place once it accepts: that rename is the signal.
+        mkdir(dir.c_str(), 0700);
+        const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (watch >= 0)
+            inotify_add_watch(watch, dir.c_str(), IN_MOVED_TO | IN_CREATE);
         std::string program = std::string(TZ608_OUTPUT_DIR) + "/tz608-sim";
         m_pid = fork();
         if (m_pid == 0) {
@@ -39,12 +47,10 @@ public:
         m_stdin = in[1];
         m_stdout = out[0];
         std::string expected = dir + "/tz608-sim-" + std::to_string(m_pid) + ".sock";
-        for (int i = 0; i < 500 && m_socketPath.empty(); ++i) {
-            if (access(expected.c_str(), F_OK) == 0)
-                m_socketPath = expected;
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        if (watch >= 0 && WaitForAnnouncement(watch, expected))
+            m_socketPath = expected;
+        if (watch >= 0)
+            close(watch);
     }
 
     ~SimProcess()
@@ -118,6 +124,31 @@ public:
     }
 
 private:
+    // Waits for the socket to appear, at most ANNOUNCE_TIMEOUT_MS; false when the sim ended
+    // (its standard output closed) or never announced itself.
+    bool WaitForAnnouncement(int watch, const std::string& expected) const
+    {
+        constexpr int ANNOUNCE_TIMEOUT_MS = 10000;
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(ANNOUNCE_TIMEOUT_MS);
+        for (;;) {
+            if (access(expected.c_str(), F_OK) == 0)
+                return true;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd fds[2] = {{watch, POLLIN, 0}, {m_stdout, 0, 0}};
+            if (poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR)
+                return false;
+            if (fds[1].revents & (POLLHUP | POLLERR))
+                return access(expected.c_str(), F_OK) == 0;
+            char events[4096];
+            while (read(watch, events, sizeof events) > 0) {
+            }
+        }
+    }
+
     pid_t m_pid = -1;
     bool m_reaped = false;
     int m_stdin = -1;

@@ -101,7 +101,8 @@ public:
         for (const Client& client : m_clients)
             if (client.subscribed)
                 SendAll(client.fd,
-                        EncodeFrame(VirtualFrameType::INPUT, report.data(), report.size()));
+                        EncodeFrame(VirtualFrameType::INPUT, report.data(), report.size()),
+                        VIRTUAL_REPLY_TIMEOUT_MS);
     }
 
     std::vector<std::vector<uint8_t>> Features()
@@ -159,7 +160,7 @@ private:
                 break;
             if (fds[1].revents & POLLIN) {
                 const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-                if (fd >= 0 && SendAll(fd, m_hello)) {
+                if (fd >= 0 && SendAll(fd, m_hello, VIRTUAL_REPLY_TIMEOUT_MS) == 0) {
                     std::lock_guard lock(m_mutex);
                     m_clients.push_back({fd, {}, false});
                 }
@@ -196,7 +197,8 @@ private:
             } else if (frame.type == VirtualFrameType::SET_FEATURE) {
                 m_features.push_back(frame.body);
                 m_featureTimes.push_back(std::chrono::steady_clock::now());
-                SendAll(fd, EncodeFrame(VirtualFrameType::FEATURE_ACK, nullptr, 0));
+                SendAll(fd, EncodeFrame(VirtualFrameType::FEATURE_ACK, nullptr, 0),
+                        VIRTUAL_REPLY_TIMEOUT_MS);
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "core/device/device_link.h"
+#include "core/device/device_startup.h"
 #include "core/device/device_window.h"
+#include "core/platform/message_box.h"
 
 #include "fake_virtual_mouse.h"
 #include "test_support.h"
@@ -32,6 +34,8 @@ protected:
     }
     void TearDown() override
     {
+        StopWatchingDeviceChanges();
+        SetMessageBoxHandler({});
         SetDeviceWindowCallbacks({});
         CloseMouseChannels();
         m_devices.clear();
@@ -86,7 +90,7 @@ TEST_F(FindMouseTest, OpensBothChannelsOfTheMouse)
     EXPECT_FALSE(MatchesMouseInterface(Interface("n", 2)));
 
     const uint8_t report[9] = {7, 0x11, 1};
-    EXPECT_TRUE(HidSetFeature(g_hWriteChannel, report, sizeof report));
+    EXPECT_EQ(HidSetFeature(g_hWriteChannel, report, sizeof report), 9);
     ASSERT_EQ(mouse.Features().size(), 1u);
     EXPECT_EQ(mouse.Features()[0][1], 0x11);
 }
@@ -131,13 +135,66 @@ TEST_F(FindMouseTest, OnlyTheRemovalOfTheMouseEndsTheUtility)
     EXPECT_EQ(m_destroyed, 1);
 }
 
-TEST_F(FindMouseTest, TheMouseComingBackIsFoundAgain)
+TEST_F(FindMouseTest, TheMouseComingBackIsFoundAgainAndReplacedChannelsAreClosed)
 {
     Plug("m", {READ_COLLECTION, WRITE_COLLECTION});
     ASSERT_TRUE(FindMouse());
+    EXPECT_FALSE(IsWatchingDeviceChanges()) << "a walk starts no monitor";
     g_devicePresent = 0;
-    const HidHandle before = g_hWriteChannel;
+    const HidHandle readBefore = g_hReadChannel;
+    const HidHandle writeBefore = g_hWriteChannel;
     EXPECT_TRUE(OnDeviceChange(HidChange::Arrival, Interface("m", 2)));
     EXPECT_EQ(g_devicePresent, 1);
-    EXPECT_EQ(g_hWriteChannel, before) << "a second walk ends at the first matching interface";
+    EXPECT_EQ(g_hWriteChannel, writeBefore) << "a second walk ends at the first matching interface";
+    ASSERT_TRUE(IsOpen(g_hReadChannel));
+    EXPECT_NE(g_hReadChannel, readBefore);
+    uint8_t buffer[16];
+    EXPECT_EQ(HidRead(readBefore, buffer, sizeof buffer), -EBADF)
+        << "the old read channel is closed";
+}
+
+TEST_F(FindMouseTest, StartUpWatchesForChangesOnce)
+{
+    Plug("m", {READ_COLLECTION, WRITE_COLLECTION});
+    ASSERT_TRUE(ConnectMouseAtStartup());
+    EXPECT_TRUE(IsWatchingDeviceChanges());
+    EXPECT_EQ(m_destroyed, 0);
+}
+
+// A mouse another process drives is present, but gets no channel and so hears nothing from
+// this one: start-up says so and ends as without a mouse.
+TEST_F(FindMouseTest, AMouseThatAnotherProcessDrivesIsRefused)
+{
+    FakeVirtualMouse& mouse = Plug("m", {READ_COLLECTION, WRITE_COLLECTION});
+    int error = 0;
+    UniqueFd otherOwner = HidClaimDevice(Interface("m", 1), &error);
+    ASSERT_TRUE(otherOwner) << error;
+    std::vector<std::string> shown;
+    SetMessageBoxHandler([&](const std::string& text) { shown.push_back(text); });
+
+    EXPECT_FALSE(ConnectMouseAtStartup());
+    EXPECT_EQ(g_hReadChannel, HID_HANDLE_FAILED);
+    EXPECT_EQ(g_hWriteChannel, HID_HANDLE_FAILED);
+    EXPECT_EQ(BusyMouseNode(), m_dir.File("m.sock"));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], BusyMessage(m_dir.File("m.sock"), false));
+    EXPECT_EQ(m_destroyed, 1);
+    EXPECT_TRUE(mouse.Features().empty()) << "not even the exit report";
+
+    // Once the other owner lets go, the mouse is this process's.
+    otherOwner.Reset();
+    CloseMouseChannels();
+    EXPECT_TRUE(FindMouse());
+    EXPECT_TRUE(IsOpen(g_hWriteChannel));
+    EXPECT_FALSE(HidClaimDevice(Interface("m", 2), &error));
+    EXPECT_EQ(error, EWOULDBLOCK);
+}
+
+TEST(BusyMessage, NamesTheMouseInTheInterfaceLanguage)
+{
+    EXPECT_EQ(BusyMessage("/dev/hidraw3", true),
+              "The 【TZ-608】USB Mouse (/dev/hidraw3) is already driven by another running TZ-608 "
+              "driver.\nOnly one driver may drive the mouse at a time: close the other one first.");
+    EXPECT_NE(BusyMessage("/dev/hidraw3", false).find("【TZ-608】USB鼠标（/dev/hidraw3）"),
+              std::string::npos);
 }

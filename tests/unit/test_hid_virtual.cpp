@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <fcntl.h>
 #include <mutex>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -65,6 +68,16 @@ struct ChangeLog {
 
 constexpr uint8_t FEATURE_ID = 7;
 
+// True while the thread sleeps in poll(): what the kernel says it waits in.
+bool IsBlockedInPoll(pid_t tid)
+{
+    const std::string task = "/proc/self/task/" + std::to_string(tid);
+    const std::string stat = ReadWholeFile(task + "/stat");
+    const size_t state = stat.rfind(") ");
+    return state != std::string::npos && stat.compare(state + 2, 1, "S") == 0 &&
+           ReadWholeFile(task + "/wchan").find("poll") != std::string::npos;
+}
+
 } // namespace
 
 TEST_F(HidVirtualTest, EnumeratesEveryCollectionWithItsIdsAndCaps)
@@ -106,7 +119,7 @@ TEST_F(HidVirtualTest, FeatureReportReachesTheMouse)
     HidHandle write = HidOpen(Interface(sim, 4), HidAccess::Write);
     ASSERT_NE(write, HID_HANDLE_FAILED);
     const uint8_t report[9] = {FEATURE_ID, 0x10, 0x06, 0x06, 0, 0, 0, 0, 0};
-    ASSERT_TRUE(HidSetFeature(write, report, sizeof report));
+    ASSERT_EQ(HidSetFeature(write, report, sizeof report), 9);
     // The mouse acknowledges after it logged and kept the report.
     EXPECT_NE(ReadWholeFile(m_log).find(" FEATURE 07 10 06 06 00 00 00 00 00\n"),
               std::string::npos);
@@ -123,8 +136,8 @@ TEST_F(HidVirtualTest, ReadDeliversOnlyReportsOfItsOwnCollection)
     // Button 6 becomes a DPI button with levels 0, 1 and 3 enabled, level 1 in use.
     const uint8_t button[9] = {FEATURE_ID, 0x10, 0x06, 0x06};
     const uint8_t dpi[9] = {FEATURE_ID, 0x09, 0x41, 0x79, 0x0B};
-    ASSERT_TRUE(HidSetFeature(write, button, sizeof button));
-    ASSERT_TRUE(HidSetFeature(write, dpi, sizeof dpi));
+    ASSERT_EQ(HidSetFeature(write, button, sizeof button), 9);
+    ASSERT_EQ(HidSetFeature(write, dpi, sizeof dpi), 9);
 
     sim.Send("input 01 01 00 00 00 00 00"); // a report of the mouse collection: skipped
     sim.Send("input 06 F1");                // a short vendor report: padded to 9 bytes
@@ -181,7 +194,7 @@ TEST_F(HidVirtualTest, EveryWayTheMouseGoesEndsReadsAndIsAnnounced)
         });
         c.unplug(sim);
         reader.join();
-        EXPECT_EQ(result, -1);
+        EXPECT_EQ(result, -ENODEV);
         EXPECT_TRUE(WaitUntil([&] { return log.Count(HidChange::Removal) == 4; }));
         sim.Wait();
         EXPECT_EQ(access(sim.SocketPath().c_str(), F_OK) != 0, c.socketRemoved);
@@ -205,7 +218,7 @@ TEST_F(HidVirtualTest, SendsAfterTheMouseIsGoneFail)
     sim->Send("unplug");
     ASSERT_EQ(sim->Wait(), 0);
     const uint8_t report[9] = {FEATURE_ID, 0x20};
-    EXPECT_FALSE(HidSetFeature(write, report, sizeof report));
+    EXPECT_EQ(HidSetFeature(write, report, sizeof report), -ENODEV);
     HidClose(write);
 }
 
@@ -215,14 +228,43 @@ TEST_F(HidVirtualTest, CloseWakesABlockedRead)
     HidHandle read = HidOpen(Interface(sim, 3), HidAccess::Read);
     ASSERT_NE(read, HID_HANDLE_FAILED);
     std::atomic<int> result{0};
+    std::atomic<pid_t> readerTid{0};
     std::thread reader([&] {
+        readerTid = gettid();
         uint8_t buffer[16];
         result = HidRead(read, buffer, sizeof buffer);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The close has to find the read already waiting on the device, not before it.
+    ASSERT_TRUE(WaitUntil([&] { return readerTid != 0 && IsBlockedInPoll(readerTid); }));
     HidClose(read);
     reader.join();
-    EXPECT_EQ(result, -1);
+    EXPECT_EQ(result, -ECANCELED);
+}
+
+// Out of descriptors, an open fails with the reason rather than giving a channel whose read
+// could never be woken.
+TEST_F(HidVirtualTest, AnOpenWithoutDescriptorsLeftFails)
+{
+    SimProcess sim(m_dir.Path().string(), m_log);
+    const std::string path = Interface(sim, 3);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int lowest = dup(STDIN_FILENO);
+        close(lowest);
+        // Room for one descriptor: the connection or the wake-up, never both.
+        const rlim_t room = static_cast<rlim_t>(lowest) + 1;
+        const rlimit limit = {room, room};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            _exit(2);
+        int error = 0;
+        const HidHandle read = HidOpen(path, HidAccess::Read, &error);
+        _exit(read == HID_HANDLE_FAILED && error == EMFILE ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(HidVirtualTest, HandlesThatAreNotOpenOrOfTheWrongKindFail)
@@ -236,9 +278,9 @@ TEST_F(HidVirtualTest, HandlesThatAreNotOpenOrOfTheWrongKindFail)
     uint8_t buffer[16];
     HidCaps caps;
     for (HidHandle handle : {HID_HANDLE_UNSET, HID_HANDLE_FAILED, closed, probe, read})
-        EXPECT_FALSE(HidSetFeature(handle, report, sizeof report)) << handle;
+        EXPECT_EQ(HidSetFeature(handle, report, sizeof report), -EBADF) << handle;
     for (HidHandle handle : {HID_HANDLE_UNSET, HID_HANDLE_FAILED, closed, probe})
-        EXPECT_EQ(HidRead(handle, buffer, sizeof buffer), -1) << handle;
+        EXPECT_EQ(HidRead(handle, buffer, sizeof buffer), -EBADF) << handle;
     for (HidHandle handle : {HID_HANDLE_UNSET, HID_HANDLE_FAILED, closed})
         EXPECT_FALSE(HidGetCaps(handle, &caps)) << handle;
     // Nothing reached the mouse.
@@ -283,6 +325,8 @@ TEST_F(HidVirtualTest, OnlySocketsOfThisUserAreMice)
         GTEST_SKIP() << "a mouse of another user needs root to set up";
     // A socket file of ours whose listener runs as another user is refused on connect.
     std::string path = m_dir.File("foreign.sock");
+    int ready[2];
+    ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
     pid_t child = fork();
     if (child == 0) {
         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -292,14 +336,19 @@ TEST_F(HidVirtualTest, OnlySocketsOfThisUserAreMice)
         if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
             setgid(65534) != 0 || setuid(65534) != 0 || listen(fd, 1) != 0)
             _exit(1);
+        const char byte = 1;
+        if (write(ready[1], &byte, 1) != 1)
+            _exit(1);
         pause();
         _exit(0);
     }
-    ASSERT_TRUE(WaitUntil([&] {
-        struct stat info {};
-        return lstat(path.c_str(), &info) == 0;
-    }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // until it listens
+    close(ready[1]);
+    // The child says when it listens (or ends the pipe when it failed to).
+    pollfd listening = {ready[0], POLLIN, 0};
+    char byte = 0;
+    const bool childListens = poll(&listening, 1, 10000) == 1 && read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    ASSERT_TRUE(childListens);
     EXPECT_EQ(HidOpen("virtual:" + path + "#col01", HidAccess::Probe, &error), HID_HANDLE_FAILED);
     EXPECT_EQ(error, EACCES);
     EXPECT_EQ(VirtualInterfaces().size(), 4u);
@@ -329,4 +378,63 @@ TEST(HidPath, LocationIsTheNodeOrSocketOfAWellFormedPath)
     };
     for (const auto& [path, location] : cases)
         EXPECT_EQ(HidInterfaceLocation(path), location) << path;
+}
+
+// A listener of this user that takes connections into its queue but never serves them.
+class SilentListener {
+public:
+    explicit SilentListener(const std::string& path)
+    {
+        m_fd.Reset(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        m_listening =
+            bind(m_fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            listen(m_fd.Get(), 0) == 0;
+    }
+    bool Listening() const { return m_listening; }
+    int Fd() const { return m_fd.Get(); }
+
+private:
+    UniqueFd m_fd;
+    bool m_listening = false;
+};
+
+// Every wait on a virtual mouse is bounded: one that never accepts, never greets or never
+// acknowledges makes the call fail instead of hanging the caller.
+TEST_F(HidVirtualTest, AMouseThatNeverAnswersFailsTheCallInTime)
+{
+    const std::string path = m_dir.File("silent.sock");
+    SilentListener silent(path);
+    ASSERT_TRUE(silent.Listening());
+    int error = 0;
+    EXPECT_EQ(HidOpen("virtual:" + path + "#col01", HidAccess::Probe, &error), HID_HANDLE_FAILED);
+    EXPECT_EQ(error, EIO) << "accepted into the queue, never greeted";
+
+    // With the queue full, a connect would wait for good.
+    std::vector<UniqueFd> queued;
+    for (int i = 0; i < 64; ++i) {
+        UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        if (connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            break;
+        queued.push_back(std::move(fd));
+    }
+    EXPECT_EQ(HidOpen("virtual:" + path + "#col01", HidAccess::Probe, &error), HID_HANDLE_FAILED);
+    EXPECT_EQ(error, ETIMEDOUT) << "never accepted";
+}
+
+TEST_F(HidVirtualTest, AFeatureReportThatIsNeverAcknowledgedFails)
+{
+    SimProcess sim(m_dir.Path().string(), m_log);
+    HidHandle write = HidOpen(Interface(sim, 4), HidAccess::Write);
+    ASSERT_NE(write, HID_HANDLE_FAILED);
+    sim.Signal(SIGSTOP); // the mouse hangs with the connection open
+    const uint8_t report[9] = {FEATURE_ID, 0x11, 1};
+    EXPECT_EQ(HidSetFeature(write, report, sizeof report), -ETIMEDOUT);
+    sim.Signal(SIGCONT);
+    HidClose(write);
 }

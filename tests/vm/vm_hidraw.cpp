@@ -349,13 +349,34 @@ std::string Join(const std::vector<std::string>& lines)
     return text;
 }
 
-// A user without rights on the nodes (they belong to root, mode 0600): the mouse counts as
-// present, both channels fail, and the node is named for the access message.
-void CheckWithoutAccessRights(const std::string& node)
+// Runs checks in a forked child (the discovery of another process); a child that does not
+// end normally fails the step named what.
+void CheckInChild(const char* what, const std::function<void()>& checks)
 {
     std::fflush(stdout);
     pid_t pid = fork();
     if (pid == 0) {
+        checks();
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        Check(what, false, "status " + std::to_string(status));
+}
+
+std::string DescribeChannels(bool present)
+{
+    return "present " + std::to_string(present) + " read " + std::to_string(g_hReadChannel) +
+           " write " + std::to_string(g_hWriteChannel);
+}
+
+// A user without rights on the nodes (they belong to root, mode 0600): the mouse counts as
+// present, both channels fail, and the node is named for the access message.
+void CheckWithoutAccessRights(const std::string& node)
+{
+    CheckInChild("the unprivileged discovery runs", [&] {
         constexpr uid_t NOBODY = 65534;
         if (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)
             _exit(2);
@@ -364,17 +385,24 @@ void CheckWithoutAccessRights(const std::string& node)
         Check("without access rights the mouse is found but its channels fail",
               present && g_hReadChannel == HID_HANDLE_FAILED &&
                   g_hWriteChannel == HID_HANDLE_FAILED,
-              "present " + std::to_string(present) + " read " + std::to_string(g_hReadChannel) +
-                  " write " + std::to_string(g_hWriteChannel));
+              DescribeChannels(present));
         Check("the denied node is named as the system names it", denied == node,
               "DeniedMouseNode() = \"" + denied + "\"");
-        std::fflush(stdout);
-        std::_Exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        Check("the unprivileged discovery runs", false, "status " + std::to_string(status));
+    });
+}
+
+// A second process finds the mouse but is refused its channels while this one drives it.
+void CheckSecondOwnerRefused()
+{
+    CheckInChild("the second process's discovery runs", [] {
+        CloseMouseChannels(); // this copy's claims only: the parent's stay
+        bool present = FindMouse();
+        std::string busy = BusyMouseNode();
+        Check("a second process is refused the mouse another one drives",
+              present && !busy.empty() && g_hReadChannel == HID_HANDLE_FAILED &&
+                  g_hWriteChannel == HID_HANDLE_FAILED,
+              DescribeChannels(present) + " busy \"" + busy + "\"");
+    });
 }
 
 void RunLayout(bool split)
@@ -452,6 +480,7 @@ void RunLayout(bool split)
           g_readCaps.inputReportByteLength == interfaces[readPath].inputReportByteLength &&
               g_writeCaps.featureReportByteLength == interfaces[writePath].featureReportByteLength,
           Describe(g_readCaps) + " / " + Describe(g_writeCaps));
+    CheckSecondOwnerRefused();
     CheckInputDelivery(sim, readPath, interfaces[readPath]);
 
     SendAllSettings();

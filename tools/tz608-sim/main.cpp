@@ -16,27 +16,19 @@
 
 #include "core/platform/hex_text.h"
 #include "core/platform/hid.h"
+#include "core/platform/signal_pipe.h"
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
 
 namespace {
-
-int g_signalPipe[2] = {-1, -1};
-
-void OnSignal(int)
-{
-    char byte = 1;
-    ssize_t ignored = write(g_signalPipe[1], &byte, 1);
-    (void)ignored;
-}
 
 class TransferLog {
 public:
@@ -57,6 +49,32 @@ private:
     std::chrono::steady_clock::time_point m_start;
 };
 
+struct SimOptions {
+    std::string dir = HidVirtualDir();
+    std::string logPath; // empty: standard error
+    bool useUhid = false;
+    bool split = false;
+};
+
+std::optional<SimOptions> ParseOptions(int argc, char** argv)
+{
+    SimOptions options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if ((arg == "--dir" || arg == "--log") && i + 1 < argc)
+            (arg == "--dir" ? options.dir : options.logPath) = argv[++i];
+        else if (arg == "--uhid")
+            options.useUhid = true;
+        else if (arg == "--split")
+            options.split = true;
+        else
+            return std::nullopt;
+    }
+    if (options.split && !options.useUhid)
+        return std::nullopt;
+    return options;
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: tz608-sim [--dir DIR] [--log FILE]\n"
@@ -66,131 +84,159 @@ int Usage()
     return 2;
 }
 
+// One run of the virtual mouse: its transport (socket or uhid), the transfer log and the
+// commands read from standard input.
+class SimRun {
+public:
+    SimRun(const SimOptions& options, FILE* logFile) : m_options(options), m_log(logFile) {}
+
+    bool Start(std::string* error)
+    {
+        if (m_options.useUhid)
+            return m_uhid.Start("tz608-sim virtual TZ-608", m_device.VendorId(),
+                                m_device.ProductId(), SimDevice::ReportDescriptor(),
+                                m_options.split, error);
+        return m_server.Start(
+            m_options.dir,
+            {m_device.VendorId(), m_device.ProductId(), SimDevice::ReportDescriptor()}, error);
+    }
+
+    // Serves the host and standard input until "unplug", the end of input or a signal.
+    void Run(int signals)
+    {
+        for (;;) {
+            std::vector<pollfd> fds = {{signals, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+            if (m_options.useUhid)
+                m_uhid.AddPollFds(fds);
+            else
+                m_server.AddPollFds(fds);
+            if (poll(fds.data(), fds.size(), -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                return;
+            }
+            if (fds[0].revents != 0 || !ServeHost(fds))
+                return;
+            if (fds[1].revents != 0 && !ReadCommands())
+                return;
+        }
+    }
+
+    void Stop()
+    {
+        m_server.Stop();
+        m_uhid.Stop();
+    }
+
+private:
+    // Takes the host's transfers; false when the transport failed for good.
+    bool ServeHost(const std::vector<pollfd>& fds)
+    {
+        auto onFeature = [this](const std::vector<uint8_t>& report) {
+            m_log.Write("FEATURE", report);
+            m_device.HandleFeatureReport(report.data(), report.size());
+        };
+        if (!m_options.useUhid) {
+            m_server.HandleReady(fds, 2, onFeature);
+            return true;
+        }
+        if (m_uhid.HandleReady(fds, 2, onFeature))
+            return true;
+        std::fprintf(stderr, "tz608-sim: the uhid device failed\n");
+        return false;
+    }
+
+    // Reads what standard input has and runs its whole lines; false at "unplug" or its end.
+    bool ReadCommands()
+    {
+        char buffer[4096];
+        ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            return true;
+        const bool ended = n <= 0;
+        if (ended)
+            m_pending += '\n'; // a last line without newline still counts
+        else
+            m_pending.append(buffer, static_cast<size_t>(n));
+        size_t end;
+        while ((end = m_pending.find('\n')) != std::string::npos) {
+            std::string line = m_pending.substr(0, end);
+            m_pending.erase(0, end + 1);
+            if (!RunCommand(line))
+                return false;
+        }
+        return !ended;
+    }
+
+    // False at "unplug".
+    bool RunCommand(const std::string& line)
+    {
+        SimCommandOutcome outcome = RunSimCommand(m_device, line);
+        if (!outcome.input.empty())
+            SendInput(outcome.input);
+        if (!outcome.output.empty()) {
+            std::fputs(outcome.output.c_str(), stdout);
+            std::fflush(stdout);
+        }
+        if (!outcome.error.empty())
+            std::fprintf(stderr, "tz608-sim: %s\n", outcome.error.c_str());
+        return !outcome.unplug;
+    }
+
+    void SendInput(const std::vector<uint8_t>& report)
+    {
+        if (!m_options.useUhid) {
+            m_log.Write("INPUT", report);
+            m_server.SendInput(report);
+        } else if (m_uhid.SendInput(report)) {
+            m_log.Write("INPUT", report);
+        } else {
+            // The kernel would present any other report to the desktop as real input.
+            std::fprintf(stderr,
+                         "tz608-sim: not sent: only the vendor input report %02X goes to the "
+                         "kernel\n",
+                         SIM_INPUT_REPORT_ID);
+        }
+    }
+
+    const SimOptions& m_options;
+    TransferLog m_log;
+    SimDevice m_device;
+    SimSocketServer m_server;
+    SimUhid m_uhid;
+    std::string m_pending; // standard input not yet ended by a newline
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::string dir = HidVirtualDir();
-    std::string logPath;
-    bool useUhid = false;
-    bool split = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if ((arg == "--dir" || arg == "--log") && i + 1 < argc)
-            (arg == "--dir" ? dir : logPath) = argv[++i];
-        else if (arg == "--uhid")
-            useUhid = true;
-        else if (arg == "--split")
-            split = true;
-        else
-            return Usage();
-    }
-    if (split && !useUhid)
+    const std::optional<SimOptions> options = ParseOptions(argc, argv);
+    if (!options)
         return Usage();
 
     FILE* logFile = stderr;
-    if (!logPath.empty() && (logFile = std::fopen(logPath.c_str(), "w")) == nullptr) {
-        std::fprintf(stderr, "tz608-sim: cannot write %s: %s\n", logPath.c_str(),
+    if (!options->logPath.empty() &&
+        (logFile = std::fopen(options->logPath.c_str(), "w")) == nullptr) {
+        std::fprintf(stderr, "tz608-sim: cannot write %s: %s\n", options->logPath.c_str(),
                      std::strerror(errno));
         return 1;
     }
-    TransferLog log(logFile);
-
-    if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    const int signals = InstallTerminationSignalPipe();
+    if (signals < 0) {
+        std::fprintf(stderr, "tz608-sim: no signal pipe: %s\n", std::strerror(errno));
         return 1;
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    }
     signal(SIGPIPE, SIG_IGN);
 
-    SimDevice device;
-    SimSocketServer server;
-    SimUhid uhid;
+    SimRun run(*options, logFile);
     std::string error;
-    bool started =
-        useUhid
-            ? uhid.Start("tz608-sim virtual TZ-608", device.VendorId(), device.ProductId(),
-                         SimDevice::ReportDescriptor(), split, &error)
-            : server.Start(dir,
-                           {device.VendorId(), device.ProductId(), SimDevice::ReportDescriptor()},
-                           &error);
-    if (!started) {
+    if (!run.Start(&error)) {
         std::fprintf(stderr, "tz608-sim: %s\n", error.c_str());
         return 1;
     }
-
-    auto onFeature = [&](const std::vector<uint8_t>& report) {
-        log.Write("FEATURE", report);
-        device.HandleFeatureReport(report.data(), report.size());
-    };
-
-    std::string pending; // standard input not yet ended by a newline
-    bool running = true;
-    while (running) {
-        std::vector<pollfd> fds = {{g_signalPipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-        if (useUhid)
-            uhid.AddPollFds(fds);
-        else
-            server.AddPollFds(fds);
-        if (poll(fds.data(), fds.size(), -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        if (fds[0].revents != 0)
-            break;
-        if (!useUhid) {
-            server.HandleReady(fds, 2, onFeature);
-        } else if (!uhid.HandleReady(fds, 2, onFeature)) {
-            std::fprintf(stderr, "tz608-sim: the uhid device failed\n");
-            break;
-        }
-        if (fds[1].revents == 0)
-            continue;
-        char buffer[4096];
-        ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            pending += '\n'; // a last line without newline still counts
-            running = false;
-        } else {
-            pending.append(buffer, static_cast<size_t>(n));
-        }
-        size_t end;
-        while ((end = pending.find('\n')) != std::string::npos) {
-            std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            SimCommandOutcome outcome = RunSimCommand(device, line);
-            if (!outcome.input.empty() && useUhid) {
-                // The kernel would present any other report to the desktop as real input.
-                if (uhid.SendInput(outcome.input))
-                    log.Write("INPUT", outcome.input);
-                else
-                    std::fprintf(stderr,
-                                 "tz608-sim: not sent: only the vendor input report %02X "
-                                 "goes to the kernel\n",
-                                 SIM_INPUT_REPORT_ID);
-            } else if (!outcome.input.empty()) {
-                log.Write("INPUT", outcome.input);
-                server.SendInput(outcome.input);
-            }
-            if (!outcome.output.empty()) {
-                std::fputs(outcome.output.c_str(), stdout);
-                std::fflush(stdout);
-            }
-            if (!outcome.error.empty())
-                std::fprintf(stderr, "tz608-sim: %s\n", outcome.error.c_str());
-            if (outcome.unplug) {
-                running = false;
-                break;
-            }
-        }
-    }
-    server.Stop();
-    uhid.Stop();
+    run.Run(signals);
+    run.Stop();
     if (logFile != stderr)
         std::fclose(logFile);
     return 0;

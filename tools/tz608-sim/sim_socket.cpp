@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -38,13 +39,22 @@ bool SimSocketServer::Start(const std::string& dir, const VirtualHello& hello, s
         m_socketPath.clear();
         return false;
     }
+    // The lock file exists before the announcement, so a driver never has to create it.
+    m_lockPath = VirtualLockPath(m_socketPath);
+    UniqueFd lockFile(open(m_lockPath.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!lockFile) {
+        *error = "cannot create " + m_lockPath + ": " + std::strerror(errno);
+        m_lockPath.clear();
+        m_socketPath.clear();
+        return false;
+    }
     std::memcpy(address.sun_path, temporary.c_str(), temporary.size() + 1);
-    m_listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    m_listenFd.Reset(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     unlink(temporary.c_str());
     // Listen under a hidden name, then rename: whoever sees the announcement can connect.
-    if (m_listenFd < 0 ||
-        bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(m_listenFd, 16) != 0 || rename(temporary.c_str(), m_socketPath.c_str()) != 0) {
+    if (!m_listenFd ||
+        bind(m_listenFd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(m_listenFd.Get(), 16) != 0 || rename(temporary.c_str(), m_socketPath.c_str()) != 0) {
         *error = "cannot announce " + m_socketPath + ": " + std::strerror(errno);
         unlink(temporary.c_str());
         m_socketPath.clear();
@@ -57,22 +67,21 @@ bool SimSocketServer::Start(const std::string& dir, const VirtualHello& hello, s
 
 void SimSocketServer::Stop()
 {
-    for (Client& client : m_clients)
-        close(client.fd);
     m_clients.clear();
-    if (m_listenFd >= 0)
-        close(m_listenFd);
-    m_listenFd = -1;
+    m_listenFd.Reset();
     if (!m_socketPath.empty())
         unlink(m_socketPath.c_str());
     m_socketPath.clear();
+    if (!m_lockPath.empty())
+        unlink(m_lockPath.c_str());
+    m_lockPath.clear();
 }
 
 void SimSocketServer::AddPollFds(std::vector<pollfd>& fds) const
 {
-    fds.push_back({m_listenFd, POLLIN, 0});
+    fds.push_back({m_listenFd.Get(), POLLIN, 0});
     for (const Client& client : m_clients)
-        fds.push_back({client.fd, POLLIN, 0});
+        fds.push_back({client.fd.Get(), POLLIN, 0});
 }
 
 void SimSocketServer::HandleReady(const std::vector<pollfd>& fds, size_t first,
@@ -86,10 +95,8 @@ void SimSocketServer::HandleReady(const std::vector<pollfd>& fds, size_t first,
             drop[i] = !Serve(m_clients[i], onFeature);
     }
     for (size_t i = m_clients.size(); i-- > 0;) {
-        if (drop[i]) {
-            close(m_clients[i].fd);
+        if (drop[i])
             m_clients.erase(m_clients.begin() + static_cast<ptrdiff_t>(i));
-        }
     }
     if (fds[first].revents != 0)
         Accept();
@@ -97,20 +104,17 @@ void SimSocketServer::HandleReady(const std::vector<pollfd>& fds, size_t first,
 
 void SimSocketServer::Accept()
 {
-    int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0)
+    UniqueFd fd(accept4(m_listenFd.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (!fd || !SocketPeerIsOwnUser(fd.Get()) ||
+        SendAll(fd.Get(), m_helloFrame, VIRTUAL_REPLY_TIMEOUT_MS) != 0)
         return;
-    if (!SocketPeerIsOwnUser(fd) || !SendAll(fd, m_helloFrame)) {
-        close(fd);
-        return;
-    }
-    m_clients.push_back({fd, {}, false});
+    m_clients.push_back({std::move(fd), {}, false});
 }
 
 bool SimSocketServer::Serve(Client& client, const FeatureHandler& onFeature)
 {
     uint8_t buffer[4096];
-    ssize_t n = recv(client.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    ssize_t n = recv(client.fd.Get(), buffer, sizeof buffer, MSG_DONTWAIT);
     if (n < 0 && (errno == EINTR || errno == EAGAIN))
         return true;
     if (n <= 0)
@@ -130,7 +134,9 @@ bool SimSocketServer::Serve(Client& client, const FeatureHandler& onFeature)
             client.subscribed = true;
         } else if (frame.type == VirtualFrameType::SET_FEATURE && !frame.body.empty()) {
             onFeature(frame.body);
-            if (!SendAll(client.fd, EncodeFrame(VirtualFrameType::FEATURE_ACK, nullptr, 0)))
+            // A host that does not read its acknowledgements is dropped, not waited for.
+            if (SendAll(client.fd.Get(), EncodeFrame(VirtualFrameType::FEATURE_ACK, nullptr, 0),
+                        VIRTUAL_REPLY_TIMEOUT_MS) != 0)
                 return false;
         }
     }
@@ -145,12 +151,10 @@ void SimSocketServer::SendInput(const std::vector<uint8_t>& report)
             continue;
         // A reader that does not keep up loses reports, as on a real HID queue; a frame that
         // went out only in part would break the stream, so that reader is dropped.
-        ssize_t n = send(client.fd, frame.data(), frame.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        ssize_t n = send(client.fd.Get(), frame.data(), frame.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             continue;
-        if (n != static_cast<ssize_t>(frame.size())) {
-            close(client.fd);
+        if (n != static_cast<ssize_t>(frame.size()))
             m_clients.erase(m_clients.begin() + static_cast<ptrdiff_t>(i));
-        }
     }
 }

@@ -3,6 +3,7 @@
 // reports in, input reports out to the connections that subscribed).
 #pragma once
 
+#include "core/platform/unique_fd.h"
 #include "core/platform/virtual_wire.h"
 
 #include <functional>
@@ -17,9 +18,10 @@ public:
     ~SimSocketServer();
 
     // Creates dir (mode 0700) if needed, refuses one owned by another user, and announces the
-    // mouse there as "tz608-sim-<pid>.sock"; the socket appears only once it accepts.
+    // mouse there as "tz608-sim-<pid>.sock"; the socket appears only once it accepts, and its
+    // lock file (the socket path + ".lock", which a driver locks to claim the mouse) before.
     bool Start(const std::string& dir, const VirtualHello& hello, std::string* error);
-    // Closes every connection and removes the announcement.
+    // Closes every connection and removes the announcement and its lock file.
     void Stop();
 
     const std::string& SocketPath() const { return m_socketPath; }
@@ -32,7 +34,7 @@ public:
 
 private:
     struct Client {
-        int fd = -1;
+        UniqueFd fd;
         VirtualFrameDecoder decoder;
         bool subscribed = false;
     };
@@ -40,8 +42,9 @@ private:
     void Accept();
     bool Serve(Client& client, const FeatureHandler& onFeature); // false: drop the client
 
-    int m_listenFd = -1;
+    UniqueFd m_listenFd;
     std::string m_socketPath;
+    std::string m_lockPath;
     std::vector<uint8_t> m_helloFrame;
     std::vector<Client> m_clients;
 };

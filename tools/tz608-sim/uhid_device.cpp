@@ -37,8 +37,8 @@ std::unique_ptr<UhidDevice> UhidDevice::Create(const UhidIdentity& identity, std
         *error = "report descriptor too long for uhid";
         return nullptr;
     }
-    int fd = open("/dev/uhid", O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
+    UniqueFd fd(open("/dev/uhid", O_RDWR | O_CLOEXEC));
+    if (!fd) {
         *error = std::string("/dev/uhid: ") + std::strerror(errno) +
                  (errno == ENOENT ? " (load the uhid module: modprobe uhid)" : "");
         return nullptr;
@@ -52,20 +52,18 @@ std::unique_ptr<UhidDevice> UhidDevice::Create(const UhidIdentity& identity, std
     event.u.create2.product = identity.productId;
     std::memcpy(event.u.create2.rd_data, identity.reportDescriptor.data(),
                 identity.reportDescriptor.size());
-    if (!WriteEvent(fd, event)) {
+    if (!WriteEvent(fd.Get(), event)) {
         *error = std::string("creating the uhid device: ") + std::strerror(errno);
-        close(fd);
         return nullptr;
     }
-    return std::unique_ptr<UhidDevice>(new UhidDevice(fd));
+    return std::unique_ptr<UhidDevice>(new UhidDevice(std::move(fd)));
 }
 
 UhidDevice::~UhidDevice()
 {
     uhid_event event{};
     event.type = UHID_DESTROY;
-    WriteEvent(m_fd, event);
-    close(m_fd);
+    WriteEvent(m_fd.Get(), event);
 }
 
 bool UhidDevice::HandleEvent(const UhidHandlers& handlers)
@@ -73,7 +71,7 @@ bool UhidDevice::HandleEvent(const UhidHandlers& handlers)
     uhid_event event{};
     ssize_t got;
     do {
-        got = read(m_fd, &event, sizeof event);
+        got = read(m_fd.Get(), &event, sizeof event);
     } while (got < 0 && errno == EINTR);
     if (got <= 0)
         return false;
@@ -88,7 +86,7 @@ bool UhidDevice::HandleEvent(const UhidHandlers& handlers)
         reply.type = UHID_SET_REPORT_REPLY;
         reply.u.set_report_reply.id = request.id;
         reply.u.set_report_reply.err = taken ? 0 : EIO;
-        return WriteEvent(m_fd, reply);
+        return WriteEvent(m_fd.Get(), reply);
     }
     case UHID_GET_REPORT: {
         const auto& request = event.u.get_report;
@@ -104,7 +102,7 @@ bool UhidDevice::HandleEvent(const UhidHandlers& handlers)
             answer.size = static_cast<uint16_t>(std::min(report.size(), sizeof answer.data));
             std::memcpy(answer.data, report.data(), answer.size);
         }
-        return WriteEvent(m_fd, reply);
+        return WriteEvent(m_fd.Get(), reply);
     }
     case UHID_OUTPUT: {
         const auto& request = event.u.output;
@@ -126,5 +124,5 @@ bool UhidDevice::SendInput(const uint8_t* data, size_t length)
     event.type = UHID_INPUT2;
     event.u.input2.size = static_cast<uint16_t>(length);
     std::memcpy(event.u.input2.data, data, length);
-    return WriteEvent(m_fd, event);
+    return WriteEvent(m_fd.Get(), event);
 }

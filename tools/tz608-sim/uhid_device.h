@@ -5,6 +5,8 @@
 // unplug.
 #pragma once
 
+#include "core/platform/unique_fd.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -42,7 +44,7 @@ public:
     UhidDevice& operator=(const UhidDevice&) = delete;
 
     // Readable when the kernel has an event for the device; poll it, then call HandleEvent.
-    int Fd() const { return m_fd; }
+    int Fd() const { return m_fd.Get(); }
 
     // Reads one event and answers it through the handlers. False when the device cannot be
     // read any more.
@@ -52,6 +54,6 @@ public:
     bool SendInput(const uint8_t* data, size_t length);
 
 private:
-    explicit UhidDevice(int fd) : m_fd(fd) {}
-    int m_fd;
+    explicit UhidDevice(UniqueFd fd) : m_fd(std::move(fd)) {}
+    UniqueFd m_fd;
 };

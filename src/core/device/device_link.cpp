@@ -5,6 +5,8 @@
 #include "core/model/settings_model.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <map>
 #include <memory>
 
 std::atomic<HidHandle> g_hReadChannel{HID_HANDLE_UNSET};
@@ -17,35 +19,59 @@ std::string g_devicePath;
 namespace {
 
 std::unique_ptr<HidMonitor> g_monitor; // window thread only
-std::string g_deniedNode;              // guarded by g_deviceLinkMutex
+// Guarded by g_deviceLinkMutex: the mouse's node when the last walk met it without access
+// rights, or while another process drives it; the claims on the mouse's devices, by location.
+std::string g_deniedNode;
+std::string g_busyNode;
+std::map<std::string, UniqueFd> g_claims;
 
-// Device notifications arrive on the monitor's thread; the window thread handles them.
-void WatchDeviceChanges()
+bool IsOpenHandle(HidHandle handle)
 {
-    if (g_monitor)
-        return;
-    g_monitor = std::make_unique<HidMonitor>([](HidChange change, const std::string& path) {
-        PostToWindowThread([change, path] { OnDeviceChange(change, path); });
-    });
+    return handle != HID_HANDLE_UNSET && handle != HID_HANDLE_FAILED;
 }
 
-// "hidraw:/dev/hidraw3#col02" names the node /dev/hidraw3: what a user finds in /dev.
-std::string NodeOf(const std::string& interfacePath)
+// Claims the device of an interface for this process, once; false (and the node noted) when it
+// is another process's or may not be opened.
+bool ClaimDevice(const std::string& path)
 {
-    const size_t start = interfacePath.find(':') + 1;
-    const size_t end = interfacePath.rfind('#');
-    return interfacePath.substr(start, end == std::string::npos ? end : end - start);
+    const std::string location = HidInterfaceLocation(path);
+    std::lock_guard lock(g_deviceLinkMutex);
+    if (g_claims.count(location) != 0)
+        return true;
+    int error = 0;
+    UniqueFd claim = HidClaimDevice(path, &error);
+    if (!claim) {
+        if (error == EWOULDBLOCK)
+            g_busyNode = location;
+        else if (HidIsPermissionError(error))
+            g_deniedNode = location;
+        return false;
+    }
+    g_claims.emplace(location, std::move(claim));
+    return true;
 }
 
 HidHandle OpenChannel(const std::string& path, HidAccess access)
 {
+    // Nothing is opened, so nothing is sent, on a mouse that another process drives.
+    if (!ClaimDevice(path))
+        return HID_HANDLE_FAILED;
     int openError = 0;
     const HidHandle handle = HidOpen(path, access, &openError);
     if (handle == HID_HANDLE_FAILED && HidIsPermissionError(openError)) {
         std::lock_guard lock(g_deviceLinkMutex);
-        g_deniedNode = NodeOf(path);
+        g_deniedNode = HidInterfaceLocation(path);
     }
     return handle;
+}
+
+// Puts a freshly opened channel in place and closes the one it replaces, which also ends a
+// read blocked on the old one.
+void ReplaceChannel(std::atomic<HidHandle>& channel, HidHandle handle)
+{
+    const HidHandle old = channel.exchange(handle);
+    if (IsOpenHandle(old) && old != handle)
+        HidClose(old);
 }
 
 bool IsMouse(HidHandle probe)
@@ -74,11 +100,11 @@ bool FindMouse()
     {
         std::lock_guard lock(g_deviceLinkMutex);
         g_deniedNode.clear();
+        g_busyNode.clear();
     }
     const std::vector<std::string> interfaces = HidEnumerateInterfaces();
-    for (int index = 0; index < MAX_INTERFACES; ++index) {
-        if (static_cast<size_t>(index) >= interfaces.size())
-            continue; // no interface at this index
+    const size_t count = std::min<size_t>(interfaces.size(), MAX_INTERFACES);
+    for (size_t index = 0; index < count; ++index) {
         const std::string& path = interfaces[index];
         const HidHandle probe = HidOpen(path, HidAccess::Probe);
         g_devicePresent = 0;
@@ -95,26 +121,40 @@ bool FindMouse()
             std::lock_guard lock(g_deviceLinkMutex);
             g_devicePath = path;
         }
-        WatchDeviceChanges();
         if (haveCaps && caps.usage == CHANNEL_USAGE) {
             if (caps.usagePage == READ_USAGE_PAGE) {
                 {
                     std::lock_guard lock(g_deviceLinkMutex);
                     g_readCaps = caps;
                 }
-                g_hReadChannel = OpenChannel(path, HidAccess::Read);
+                ReplaceChannel(g_hReadChannel, OpenChannel(path, HidAccess::Read));
             } else if (caps.usagePage == WRITE_USAGE_PAGE) {
                 {
                     std::lock_guard lock(g_deviceLinkMutex);
                     g_writeCaps = caps;
                 }
-                g_hWriteChannel = OpenChannel(path, HidAccess::Write);
+                ReplaceChannel(g_hWriteChannel, OpenChannel(path, HidAccess::Write));
             }
         }
         if (g_hReadChannel != HID_HANDLE_UNSET && g_hWriteChannel != HID_HANDLE_UNSET)
             break;
     }
     return g_devicePresent != 0;
+}
+
+void StartWatchingDeviceChanges()
+{
+    if (g_monitor)
+        return;
+    // Notifications arrive on the monitor's thread; the window thread handles them.
+    g_monitor = std::make_unique<HidMonitor>([](HidChange change, const std::string& path) {
+        PostToWindowThread([change, path] { OnDeviceChange(change, path); });
+    });
+}
+
+bool IsWatchingDeviceChanges()
+{
+    return g_monitor != nullptr;
 }
 
 void StopWatchingDeviceChanges()
@@ -124,16 +164,15 @@ void StopWatchingDeviceChanges()
 
 void CloseMouseChannels()
 {
-    for (auto* channel : {&g_hReadChannel, &g_hWriteChannel}) {
-        const HidHandle handle = channel->exchange(HID_HANDLE_UNSET);
-        if (handle != HID_HANDLE_UNSET && handle != HID_HANDLE_FAILED)
-            HidClose(handle);
-    }
+    for (auto* channel : {&g_hReadChannel, &g_hWriteChannel})
+        ReplaceChannel(*channel, HID_HANDLE_UNSET);
     std::lock_guard lock(g_deviceLinkMutex);
     g_readCaps = {};
     g_writeCaps = {};
     g_devicePath.clear();
     g_deniedNode.clear();
+    g_busyNode.clear();
+    g_claims.clear();
     g_devicePresent = 0;
 }
 
@@ -161,6 +200,23 @@ std::string DeniedMouseNode()
 {
     std::lock_guard lock(g_deviceLinkMutex);
     return g_deniedNode;
+}
+
+std::string BusyMouseNode()
+{
+    std::lock_guard lock(g_deviceLinkMutex);
+    return g_busyNode;
+}
+
+std::string BusyMessage(const std::string& node, bool english)
+{
+    if (english)
+        return "The 【TZ-608】USB Mouse (" + node +
+               ") is already driven by another running TZ-608 driver.\nOnly one driver may "
+               "drive the mouse at a time: close the other one first.";
+    return "【TZ-608】USB鼠标（" + node +
+           "）已由另一个正在运行的驱动程序控制。\n同一时间只能有一个驱动程序控制鼠标：请先关闭"
+           "另一个驱动程序。";
 }
 
 std::string PermissionMessage(const std::string& node, bool english)

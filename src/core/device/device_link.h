@@ -36,16 +36,22 @@ extern std::string g_devicePath;
 size_t ReadTransferLength();
 size_t WriteTransferLength();
 
-// Walks the HID interfaces, opens the channels of the mouse and starts watching for device
-// changes. Returns whether the mouse counts as present: the match state of the last interface
-// examined, so a walk that ends without both channels depends on where the mouse stood.
+// Walks the HID interfaces, claims the mouse's devices for this process and opens its
+// channels; a channel it opens again replaces (and closes) the one it had. Returns whether the
+// mouse counts as present: the match state of the last interface examined, so a walk that ends
+// without both channels depends on where the mouse stood. A mouse that another process drives
+// is not opened: see BusyMouseNode.
 bool FindMouse();
 
-// Stops the device notifications FindMouse started (before the window that handles them goes).
+// Starts the device notifications that OnDeviceChange follows; once, on the start-up path.
+void StartWatchingDeviceChanges();
+bool IsWatchingDeviceChanges();
+
+// Stops the device notifications (before the window that handles them goes).
 void StopWatchingDeviceChanges();
 
-// Closes both channels and forgets the mouse, so that the next walk starts afresh (for tools
-// and tests that find the mouse more than once in one process).
+// Closes both channels, gives up the claims and forgets the mouse, so that the next walk starts
+// afresh (for tools and tests that find the mouse more than once in one process).
 void CloseMouseChannels();
 
 // True when the interface path of a device notification names the stored mouse interface.
@@ -58,6 +64,13 @@ bool OnDeviceChange(HidChange change, const std::string& interfacePath);
 // A node with the mouse's IDs whose channel could not be opened for lack of access rights:
 // the node's path as the system names it, empty when there was none in the last walks.
 std::string DeniedMouseNode();
+
+// The mouse's node (hidraw node or virtual mouse socket) when the last walk found it driven by
+// another process; empty otherwise.
+std::string BusyMouseNode();
+
+// The message shown when another process drives the mouse, in the interface language.
+std::string BusyMessage(const std::string& node, bool english);
 
 // The message shown when the mouse is there but may not be opened: names the node and how to
 // grant access, in the interface language.

@@ -21,21 +21,24 @@ std::string PlugInMessage(bool english)
 
 bool ConnectMouseAtStartup()
 {
+    // Watching starts before the walk, so that a removal during it is not missed.
+    StartWatchingDeviceChanges();
     g_devicePresent = FindMouse() ? 1 : 0;
     const bool english = g_englishUi == 1;
-    // A mouse that is there but may not be opened is not a missing mouse: say what to do.
-    const std::string denied = DeniedMouseNode();
-    if (!denied.empty()) {
-        ShowMessageBox(PermissionMessage(denied, english));
-        ExitDriver();
-        return false;
-    }
-    if (g_devicePresent == 0) {
-        ShowMessageBox(PlugInMessage(english));
-        ExitDriver();
-        return false;
-    }
-    return true;
+    // A mouse that is there but may not be opened, or that another driver drives, is not a
+    // missing mouse: say so, and end as without a mouse.
+    std::string message;
+    if (const std::string busy = BusyMouseNode(); !busy.empty())
+        message = BusyMessage(busy, english);
+    else if (const std::string denied = DeniedMouseNode(); !denied.empty())
+        message = PermissionMessage(denied, english);
+    else if (g_devicePresent == 0)
+        message = PlugInMessage(english);
+    if (message.empty())
+        return true;
+    ShowMessageBox(message);
+    ExitDriver();
+    return false;
 }
 
 void SendSettingsAtStartup()

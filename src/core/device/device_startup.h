@@ -6,9 +6,10 @@
 // "Please plug-in【TZ-608】USB Mouse" or its Chinese text.
 std::string PlugInMessage(bool english);
 
-// Finds the mouse and stores the result in g_devicePresent. Without the mouse, or with a mouse
-// this user may not open, shows the message that says so and runs ExitDriver; returns whether
-// start-up goes on.
+// Starts watching for device changes, finds the mouse and stores the result in
+// g_devicePresent. Without the mouse, with a mouse this user may not open or one that another
+// process drives, shows the message that says so and runs ExitDriver; returns whether start-up
+// goes on.
 bool ConnectMouseAtStartup();
 
 // Gives the freshly opened mouse a moment, then sends it every setting.

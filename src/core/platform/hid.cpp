@@ -3,15 +3,20 @@
 #include "core/platform/hex_text.h"
 #include "core/platform/hid_channel.h"
 #include "core/platform/trace.h"
+#include "core/platform/virtual_socket.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -29,10 +34,19 @@ std::shared_ptr<HidChannel> FindChannel(HidHandle handle)
     return it == g_channels.end() ? nullptr : it->second;
 }
 
-void Trace(const char* kind, const uint8_t* data, size_t size)
+// One line per transfer, written after it with its result: a report the device did not take
+// carries the error, so it never reads as sent.
+void Trace(const char* kind, const uint8_t* data, size_t size, int result)
 {
-    if (TraceEnabled())
-        TraceLine(std::string(kind) + " " + FormatHex(data, size));
+    if (!TraceEnabled())
+        return;
+    std::string line = kind;
+    if (size > 0)
+        line += " " + FormatHex(data, size);
+    if (result < 0)
+        line +=
+            std::string(" failed: ") + std::strerror(-result) + " (" + std::to_string(result) + ")";
+    TraceLine(line);
 }
 
 bool ReportBelongsToCollection(const HidChannel& channel, const std::vector<uint8_t>& report)
@@ -113,6 +127,40 @@ bool HidIsPermissionError(int openError)
     return openError == EACCES || openError == EPERM;
 }
 
+UniqueFd HidClaimDevice(const std::string& path, int* error)
+{
+    auto parsed = ParseInterfacePath(path);
+    if (!parsed) {
+        *error = ENOENT;
+        return {};
+    }
+    UniqueFd fd;
+    if (parsed->backend == HidBackend::Hidraw) {
+        fd.Reset(open(parsed->location.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    } else {
+        fd.Reset(open(VirtualLockPath(parsed->location).c_str(),
+                      O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        struct stat info {};
+        if (fd &&
+            (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid())) {
+            *error = EACCES;
+            return {};
+        }
+    }
+    if (!fd) {
+        *error = errno == ELOOP ? EACCES : errno;
+        return {};
+    }
+    while (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR) {
+            *error = errno;
+            return {};
+        }
+    }
+    *error = 0;
+    return fd;
+}
+
 void HidClose(HidHandle handle)
 {
     std::shared_ptr<HidChannel> channel;
@@ -150,24 +198,33 @@ bool HidGetCaps(HidHandle handle, HidCaps* caps)
     return true;
 }
 
-bool HidSetFeature(HidHandle handle, const uint8_t* data, size_t length)
+int HidSetFeature(HidHandle handle, const uint8_t* data, size_t length)
 {
     auto channel = FindChannel(handle);
-    if (!channel || channel->access != HidAccess::Write || data == nullptr || length == 0)
-        return false;
-    Trace("FEATURE", data, length);
-    return channel->SendFeature(data, length);
+    if (!channel || channel->access != HidAccess::Write)
+        return -EBADF;
+    if (data == nullptr || length == 0 || length > INT_MAX)
+        return -EINVAL;
+    const int result = channel->SendFeature(data, length);
+    Trace("FEATURE", data, length, result);
+    return result < 0 ? result : static_cast<int>(length);
 }
 
 int HidRead(HidHandle handle, uint8_t* buffer, size_t length)
 {
     auto channel = FindChannel(handle);
-    if (!channel || channel->access != HidAccess::Read || buffer == nullptr)
-        return -1;
+    if (!channel || channel->access != HidAccess::Read)
+        return -EBADF;
+    if (buffer == nullptr || length > INT_MAX)
+        return -EINVAL;
     std::vector<uint8_t> report;
     do {
-        if (!channel->ReceiveReport(report))
-            return -1;
+        if (const int result = channel->ReceiveReport(report); result < 0) {
+            // A close is the caller's own doing; a device that went is said once.
+            if (result != -ECANCELED && !channel->readFailureTraced.exchange(true))
+                Trace("INPUT", nullptr, 0, result);
+            return result;
+        }
     } while (!ReportBelongsToCollection(*channel, report));
     if (!channel->usesReportIds)
         report.insert(report.begin(), 0);
@@ -175,7 +232,7 @@ int HidRead(HidHandle handle, uint8_t* buffer, size_t length)
         report.resize(channel->collection.inputReportByteLength, 0);
     size_t stored = std::min(report.size(), length);
     std::memcpy(buffer, report.data(), stored);
-    Trace("INPUT", buffer, stored);
+    Trace("INPUT", buffer, stored, 0);
     return static_cast<int>(stored);
 }
 

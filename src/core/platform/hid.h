@@ -14,6 +14,8 @@
 // fails without touching anything.
 #pragma once
 
+#include "core/platform/unique_fd.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -57,21 +59,32 @@ std::vector<std::string> HidEnumerateInterfaces();
 HidHandle HidOpen(const std::string& path, HidAccess access, int* openError = nullptr);
 bool HidIsPermissionError(int openError);
 
+// Claims the device behind an interface for this process alone, whatever session, user or
+// runtime folder another process runs in: a hidraw node is locked itself, a virtual mouse
+// through the lock file beside its socket (its socket path + ".lock"). The claim lasts as long
+// as the returned descriptor and ends with the process. A claim held elsewhere fails with
+// *error = EWOULDBLOCK; other failures give the errno (EACCES for a node this user may not
+// open). Claim a device once per process: a second claim of the same device fails as well.
+UniqueFd HidClaimDevice(const std::string& path, int* error);
+
 // Closes an open handle and wakes a read blocked on it (that read then fails).
 void HidClose(HidHandle handle);
 
 bool HidGetAttributes(HidHandle handle, HidAttributes* attributes);
 bool HidGetCaps(HidHandle handle, HidCaps* caps);
 
-// Sends a feature report; data[0] is the report ID. Needs a Write handle. True when the device
-// took the report.
-bool HidSetFeature(HidHandle handle, const uint8_t* data, size_t length);
+// Transfers return a negative errno on failure: -EBADF for a handle that is not open or not of
+// the right kind, -ENODEV when the device is gone, -ETIMEDOUT when a virtual mouse did not
+// answer in time, -ECANCELED for a read ended by HidClose, or what the kernel said.
+
+// Sends a feature report; data[0] is the report ID. Needs a Write handle. Returns length once
+// the device took the report.
+int HidSetFeature(HidHandle handle, const uint8_t* data, size_t length);
 
 // Blocks until the next input report of the handle's collection arrives (reports of other
 // collections on the same device are skipped) and copies it into buffer, report ID first (0 when
 // the device uses no report IDs), zero-filled up to the collection's input report length as far
-// as the buffer reaches. Returns the number of bytes stored, or -1 when the handle is not a Read
-// handle, the device is gone or the handle was closed.
+// as the buffer reaches. Returns the number of bytes stored. Needs a Read handle.
 int HidRead(HidHandle handle, uint8_t* buffer, size_t length);
 
 // True when two interface paths name the same interface (paths compare without regard to case,

@@ -1,21 +1,22 @@
 #include "core/platform/hid_channel.h"
 
+#include <cerrno>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-HidChannel::HidChannel(int fd) : m_fd(fd), m_wakeFd(eventfd(0, EFD_CLOEXEC)) {}
-
-HidChannel::~HidChannel()
+HidChannel::HidChannel(UniqueFd fd, UniqueFd wakeFd)
+    : m_fd(std::move(fd)), m_wakeFd(std::move(wakeFd))
 {
-    if (m_fd >= 0)
-        close(m_fd);
-    if (m_wakeFd >= 0)
-        close(m_wakeFd);
 }
 
 void HidChannel::Wake()
 {
     uint64_t one = 1;
-    ssize_t ignored = write(m_wakeFd, &one, sizeof one);
-    (void)ignored;
+    [[maybe_unused]] ssize_t written = write(m_wakeFd.Get(), &one, sizeof one);
+}
+
+int MakeWakeFd(UniqueFd* wakeFd)
+{
+    wakeFd->Reset(eventfd(0, EFD_CLOEXEC));
+    return wakeFd->IsOpen() ? 0 : -errno;
 }

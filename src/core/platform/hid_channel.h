@@ -4,38 +4,48 @@
 
 #include "core/platform/hid.h"
 #include "core/platform/hid_descriptor.h"
+#include "core/platform/unique_fd.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-// One opened interface of either backend.
+// One opened interface of either backend. Transfers return 0 or -errno.
 class HidChannel {
 public:
-    virtual ~HidChannel();
+    virtual ~HidChannel() = default;
 
-    // Sends a feature report (data[0] is the report ID). Only Write channels can.
-    virtual bool SendFeature(const uint8_t* data, size_t length) = 0;
+    // Sends a feature report (data[0] is the report ID). Only Write channels can. 0 when the
+    // device took the report.
+    virtual int SendFeature(const uint8_t* data, size_t length) = 0;
     // Blocks for the next report the device sends, as the device sends it (report ID first
-    // when the device numbers its reports). False when the device is gone or Wake was called.
-    virtual bool ReceiveReport(std::vector<uint8_t>& report) = 0;
-    // Makes a blocked ReceiveReport return false, and every later one.
+    // when the device numbers its reports). -ENODEV when the device is gone, -ECANCELED once
+    // Wake was called.
+    virtual int ReceiveReport(std::vector<uint8_t>& report) = 0;
+    // Makes a blocked ReceiveReport return, and every later one.
     void Wake();
 
     HidAccess access = HidAccess::Probe;
     HidAttributes attributes;
     bool usesReportIds = false;
     HidCollectionInfo collection;
+    // Set once a failed read was traced, so that a gone device is reported once.
+    std::atomic<bool> readFailureTraced{false};
 
 protected:
-    // Takes over fd (the device node or the socket) and makes the wake-up descriptor that a
-    // blocked read also waits on; both are closed with the channel.
-    explicit HidChannel(int fd);
+    // Takes over fd (the device node or the socket, or none for a probe) and the wake-up
+    // descriptor from MakeWakeFd that a blocked read also waits on.
+    HidChannel(UniqueFd fd, UniqueFd wakeFd);
 
-    int m_fd;
-    int m_wakeFd;
+    UniqueFd m_fd;
+    UniqueFd m_wakeFd;
 };
+
+// The wake-up descriptor of a channel; 0, or -errno when none could be made (the open then
+// fails: a channel without it could never be woken).
+int MakeWakeFd(UniqueFd* wakeFd);
 
 enum class HidBackend { Hidraw, Virtual };
 

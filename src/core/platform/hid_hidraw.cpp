@@ -2,13 +2,13 @@
 #include "core/platform/hid_hidraw.h"
 #include "core/platform/hid_channel.h"
 #include "core/platform/text_lines.h"
+#include "core/platform/udev_handles.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <libudev.h>
 #include <linux/hidraw.h>
 #include <mutex>
 #include <poll.h>
@@ -20,39 +20,48 @@ namespace {
 
 class HidrawChannel : public HidChannel {
 public:
-    explicit HidrawChannel(int fd) : HidChannel(fd) {}
+    HidrawChannel(UniqueFd fd, UniqueFd wakeFd) : HidChannel(std::move(fd), std::move(wakeFd)) {}
 
-    bool SendFeature(const uint8_t* data, size_t length) override
+    int SendFeature(const uint8_t* data, size_t length) override
     {
-        if (m_fd < 0 || length > HID_MAX_DESCRIPTOR_SIZE)
-            return false;
+        if (!m_fd)
+            return -EBADF;
+        if (length > HID_MAX_DESCRIPTOR_SIZE)
+            return -EMSGSIZE;
         // The ioctl may write into the buffer, so it gets a copy of its own.
         std::vector<uint8_t> report(data, data + length);
-        return ioctl(m_fd, HIDIOCSFEATURE(length), report.data()) >= 0;
+        while (ioctl(m_fd.Get(), HIDIOCSFEATURE(length), report.data()) < 0) {
+            if (errno != EINTR)
+                return -errno;
+        }
+        return 0;
     }
 
-    bool ReceiveReport(std::vector<uint8_t>& report) override
+    int ReceiveReport(std::vector<uint8_t>& report) override
     {
         std::lock_guard lock(m_readMutex);
-        while (m_fd >= 0) {
-            pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+        if (!m_fd)
+            return -EBADF;
+        for (;;) {
+            pollfd fds[2] = {{m_fd.Get(), POLLIN, 0}, {m_wakeFd.Get(), POLLIN, 0}};
             if (poll(fds, 2, -1) < 0) {
                 if (errno == EINTR)
                     continue;
-                return false;
+                return -errno;
             }
             if (fds[1].revents & POLLIN)
-                return false;
+                return -ECANCELED;
             uint8_t buffer[HID_MAX_DESCRIPTOR_SIZE];
-            ssize_t n = read(m_fd, buffer, sizeof buffer);
+            ssize_t n = read(m_fd.Get(), buffer, sizeof buffer);
             if (n < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
-            if (n <= 0)
-                return false; // the device is gone
+            if (n < 0)
+                return -errno;
+            if (n == 0)
+                return -ENODEV; // the device is gone
             report.assign(buffer, buffer + n);
-            return true;
+            return 0;
         }
-        return false;
     }
 
 private:
@@ -117,30 +126,26 @@ std::optional<HidrawNode> ReadHidrawNode(const std::string& syspath, const std::
 std::vector<HidrawNode> ListHidrawNodes()
 {
     std::vector<HidrawNode> nodes;
-    udev* context = udev_new();
-    if (context == nullptr)
+    UdevContext context(udev_new());
+    if (!context)
         return nodes;
-    udev_enumerate* enumerate = udev_enumerate_new(context);
-    if (enumerate != nullptr && udev_enumerate_add_match_subsystem(enumerate, "hidraw") >= 0 &&
-        udev_enumerate_scan_devices(enumerate) >= 0) {
-        udev_list_entry* entry;
-        udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate))
-        {
-            udev_device* device =
-                udev_device_new_from_syspath(context, udev_list_entry_get_name(entry));
-            if (device == nullptr)
-                continue;
-            const char* devnode = udev_device_get_devnode(device);
-            if (devnode != nullptr) {
-                if (auto node = ReadHidrawNode(udev_device_get_syspath(device), devnode))
-                    nodes.push_back(std::move(*node));
-            }
-            udev_device_unref(device);
-        }
+    UdevEnumerate enumerate(udev_enumerate_new(context.get()));
+    if (!enumerate || udev_enumerate_add_match_subsystem(enumerate.get(), "hidraw") < 0 ||
+        udev_enumerate_scan_devices(enumerate.get()) < 0)
+        return nodes;
+    udev_list_entry* entry;
+    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate.get()))
+    {
+        UdevDevice device(
+            udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
+        if (!device)
+            continue;
+        const char* devnode = udev_device_get_devnode(device.get());
+        if (devnode == nullptr)
+            continue;
+        if (auto node = ReadHidrawNode(udev_device_get_syspath(device.get()), devnode))
+            nodes.push_back(std::move(*node));
     }
-    if (enumerate != nullptr)
-        udev_enumerate_unref(enumerate);
-    udev_unref(context);
     std::stable_sort(nodes.begin(), nodes.end(), [](const HidrawNode& a, const HidrawNode& b) {
         return NodeNumber(a.devnode) < NodeNumber(b.devnode);
     });
@@ -152,18 +157,16 @@ std::optional<HidrawNode> FindHidrawNode(const std::string& devnode)
     struct stat info {};
     if (stat(devnode.c_str(), &info) != 0 || !S_ISCHR(info.st_mode))
         return std::nullopt;
-    udev* context = udev_new();
-    if (context == nullptr)
+    UdevContext context(udev_new());
+    if (!context)
         return std::nullopt;
-    std::optional<HidrawNode> node;
-    if (udev_device* device = udev_device_new_from_devnum(context, 'c', info.st_rdev)) {
-        const char* subsystem = udev_device_get_subsystem(device);
-        if (subsystem != nullptr && std::string(subsystem) == "hidraw")
-            node = ReadHidrawNode(udev_device_get_syspath(device), devnode);
-        udev_device_unref(device);
-    }
-    udev_unref(context);
-    return node;
+    UdevDevice device(udev_device_new_from_devnum(context.get(), 'c', info.st_rdev));
+    if (!device)
+        return std::nullopt;
+    const char* subsystem = udev_device_get_subsystem(device.get());
+    if (subsystem == nullptr || std::string(subsystem) != "hidraw")
+        return std::nullopt;
+    return ReadHidrawNode(udev_device_get_syspath(device.get()), devnode);
 }
 
 std::vector<std::string> HidrawInterfacePaths(const HidrawNode& node)
@@ -192,16 +195,21 @@ std::unique_ptr<HidChannel> HidrawOpen(const HidInterfacePath& path, HidAccess a
         *openError = ENOENT;
         return nullptr;
     }
-    int fd = -1;
+    UniqueFd wakeFd;
+    if (int error = MakeWakeFd(&wakeFd); error < 0) {
+        *openError = -error;
+        return nullptr;
+    }
+    UniqueFd fd;
     if (access != HidAccess::Probe) {
-        fd = open(path.location.c_str(),
-                  (access == HidAccess::Read ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
-        if (fd < 0) {
+        fd.Reset(open(path.location.c_str(),
+                      (access == HidAccess::Read ? O_RDONLY : O_WRONLY) | O_CLOEXEC));
+        if (!fd) {
             *openError = errno;
             return nullptr;
         }
     }
-    auto channel = std::make_unique<HidrawChannel>(fd);
+    auto channel = std::make_unique<HidrawChannel>(std::move(fd), std::move(wakeFd));
     channel->attributes = node->attributes;
     channel->usesReportIds = node->descriptor.usesReportIds;
     channel->collection = node->descriptor.collections[path.collection - 1];

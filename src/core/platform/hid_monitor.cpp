@@ -4,11 +4,12 @@
 #include "core/platform/hid_channel.h"
 #include "core/platform/hid_hidraw.h"
 #include "core/platform/hid_virtual.h"
+#include "core/platform/udev_handles.h"
+#include "core/platform/unique_fd.h"
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <libudev.h>
 #include <map>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -19,15 +20,15 @@
 
 struct HidMonitor::State {
     HidChangeCallback callback;
-    int stopFd = -1;
-    udev* udevContext = nullptr;
-    udev_monitor* udevMonitor = nullptr;
-    int inotifyFd = -1;
+    UniqueFd stopFd;
+    UdevContext udevContext;
+    UdevMonitor udevMonitor;
+    UniqueFd inotifyFd;
     std::string virtualDir;
     // What each present device was announced with, so its removal names the same paths.
     std::map<std::string, std::vector<std::string>> hidrawPaths; // by node
     struct VirtualMouse {
-        int fd = -1; // idle connection
+        UniqueFd fd; // idle connection
         std::vector<std::string> paths;
     };
     std::map<std::string, VirtualMouse> virtualMice; // by socket path
@@ -41,18 +42,17 @@ struct HidMonitor::State {
 
     void StartHidraw()
     {
-        udevContext = udev_new();
-        if (udevContext == nullptr)
+        udevContext.reset(udev_new());
+        if (!udevContext)
             return;
         // Without a udev daemon (a bare VM) the kernel's own events are the only ones.
         const char* source = access("/run/udev/control", F_OK) == 0 ? "udev" : "kernel";
-        udevMonitor = udev_monitor_new_from_netlink(udevContext, source);
-        if (udevMonitor == nullptr ||
-            udev_monitor_filter_add_match_subsystem_devtype(udevMonitor, "hidraw", nullptr) < 0 ||
-            udev_monitor_enable_receiving(udevMonitor) < 0) {
-            if (udevMonitor != nullptr)
-                udev_monitor_unref(udevMonitor);
-            udevMonitor = nullptr;
+        udevMonitor.reset(udev_monitor_new_from_netlink(udevContext.get(), source));
+        if (!udevMonitor ||
+            udev_monitor_filter_add_match_subsystem_devtype(udevMonitor.get(), "hidraw", nullptr) <
+                0 ||
+            udev_monitor_enable_receiving(udevMonitor.get()) < 0) {
+            udevMonitor.reset();
             return;
         }
         for (const HidrawNode& node : ListHidrawNodes())
@@ -61,16 +61,16 @@ struct HidMonitor::State {
 
     void OnUdevEvent()
     {
-        udev_device* device = udev_monitor_receive_device(udevMonitor);
-        if (device == nullptr)
+        UdevDevice device(udev_monitor_receive_device(udevMonitor.get()));
+        if (!device)
             return;
-        const char* action = udev_device_get_action(device);
-        const char* devnode = udev_device_get_devnode(device);
+        const char* action = udev_device_get_action(device.get());
+        const char* devnode = udev_device_get_devnode(device.get());
         if (action != nullptr && devnode != nullptr) {
             std::string node = devnode;
             std::string what = action;
             if (what == "add" && hidrawPaths.count(node) == 0) {
-                if (auto info = ReadHidrawNode(udev_device_get_syspath(device), node)) {
+                if (auto info = ReadHidrawNode(udev_device_get_syspath(device.get()), node)) {
                     hidrawPaths[node] = HidrawInterfacePaths(*info);
                     Announce(HidChange::Arrival, hidrawPaths[node]);
                 }
@@ -83,7 +83,6 @@ struct HidMonitor::State {
                 }
             }
         }
-        udev_device_unref(device);
     }
 
     void StartVirtual()
@@ -91,13 +90,10 @@ struct HidMonitor::State {
         virtualDir = HidVirtualDir();
         // The folder has to exist to be watched; a mouse started later creates it the same way.
         mkdir(virtualDir.c_str(), 0700);
-        inotifyFd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-        if (inotifyFd >= 0 &&
-            inotify_add_watch(inotifyFd, virtualDir.c_str(),
-                              IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM) < 0) {
-            close(inotifyFd);
-            inotifyFd = -1;
-        }
+        inotifyFd.Reset(inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+        if (inotifyFd && inotify_add_watch(inotifyFd.Get(), virtualDir.c_str(),
+                                           IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM) < 0)
+            inotifyFd.Reset();
         for (const std::string& socketPath : VirtualSocketPaths(virtualDir))
             AddVirtualMouse(socketPath, false);
     }
@@ -111,7 +107,7 @@ struct HidMonitor::State {
         if (!greeting)
             return;
         VirtualMouse& mouse = virtualMice[socketPath];
-        mouse.fd = greeting->fd;
+        mouse.fd = std::move(greeting->fd);
         mouse.paths = VirtualInterfacePaths(socketPath, greeting->descriptor.collections.size());
         if (announce)
             Announce(HidChange::Arrival, mouse.paths);
@@ -124,7 +120,7 @@ struct HidMonitor::State {
             return;
         VirtualMouse mouse = std::move(it->second);
         virtualMice.erase(it);
-        close(mouse.fd);
+        mouse.fd.Reset();
         Announce(HidChange::Removal, mouse.paths);
     }
 
@@ -132,7 +128,7 @@ struct HidMonitor::State {
     {
         alignas(inotify_event) char buffer[4096];
         for (;;) {
-            ssize_t n = read(inotifyFd, buffer, sizeof buffer);
+            ssize_t n = read(inotifyFd.Get(), buffer, sizeof buffer);
             if (n <= 0)
                 return;
             for (ssize_t pos = 0; pos + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
@@ -152,14 +148,14 @@ struct HidMonitor::State {
     void Run()
     {
         for (;;) {
-            std::vector<pollfd> fds = {{stopFd, POLLIN, 0}};
-            if (udevMonitor != nullptr)
-                fds.push_back({udev_monitor_get_fd(udevMonitor), POLLIN, 0});
-            if (inotifyFd >= 0)
-                fds.push_back({inotifyFd, POLLIN, 0});
+            std::vector<pollfd> fds = {{stopFd.Get(), POLLIN, 0}};
+            if (udevMonitor)
+                fds.push_back({udev_monitor_get_fd(udevMonitor.get()), POLLIN, 0});
+            if (inotifyFd)
+                fds.push_back({inotifyFd.Get(), POLLIN, 0});
             std::vector<std::string> watched;
             for (const auto& [socketPath, mouse] : virtualMice) {
-                fds.push_back({mouse.fd, POLLIN, 0});
+                fds.push_back({mouse.fd.Get(), POLLIN, 0});
                 watched.push_back(socketPath);
             }
             if (poll(fds.data(), fds.size(), -1) < 0) {
@@ -170,9 +166,9 @@ struct HidMonitor::State {
             if (fds[0].revents != 0)
                 return;
             size_t index = 1;
-            if (udevMonitor != nullptr && fds[index++].revents != 0)
+            if (udevMonitor && fds[index++].revents != 0)
                 OnUdevEvent();
-            if (inotifyFd >= 0 && fds[index++].revents != 0)
+            if (inotifyFd && fds[index++].revents != 0)
                 OnInotifyEvent();
             for (size_t i = 0; i < watched.size(); ++i) {
                 if (fds[index + i].revents == 0)
@@ -180,7 +176,7 @@ struct HidMonitor::State {
                 // An idle connection only ever ends; anything sent on it is discarded.
                 uint8_t scrap[256];
                 auto it = virtualMice.find(watched[i]);
-                if (it != virtualMice.end() && read(it->second.fd, scrap, sizeof scrap) <= 0)
+                if (it != virtualMice.end() && read(it->second.fd.Get(), scrap, sizeof scrap) <= 0)
                     RemoveVirtualMouse(watched[i]);
             }
         }
@@ -190,7 +186,10 @@ struct HidMonitor::State {
 HidMonitor::HidMonitor(HidChangeCallback callback) : m_state(std::make_unique<State>())
 {
     m_state->callback = std::move(callback);
-    m_state->stopFd = eventfd(0, EFD_CLOEXEC);
+    // Without its stop descriptor the thread could never be ended: then nothing is watched.
+    m_state->stopFd.Reset(eventfd(0, EFD_CLOEXEC));
+    if (!m_state->stopFd)
+        return;
     m_state->StartHidraw();
     m_state->StartVirtual();
     m_state->thread = std::thread([state = m_state.get()] { state->Run(); });
@@ -198,22 +197,14 @@ HidMonitor::HidMonitor(HidChangeCallback callback) : m_state(std::make_unique<St
 
 HidMonitor::~HidMonitor()
 {
+    if (!m_state->thread.joinable())
+        return;
     uint64_t one = 1;
-    ssize_t ignored = write(m_state->stopFd, &one, sizeof one);
-    (void)ignored;
+    [[maybe_unused]] ssize_t written = write(m_state->stopFd.Get(), &one, sizeof one);
     m_state->thread.join();
-    for (auto& [socketPath, mouse] : m_state->virtualMice)
-        close(mouse.fd);
-    if (m_state->inotifyFd >= 0)
-        close(m_state->inotifyFd);
-    if (m_state->udevMonitor != nullptr)
-        udev_monitor_unref(m_state->udevMonitor);
-    if (m_state->udevContext != nullptr)
-        udev_unref(m_state->udevContext);
-    close(m_state->stopFd);
 }
 
 bool HidMonitor::IsWatching() const
 {
-    return m_state->udevMonitor != nullptr || m_state->inotifyFd >= 0;
+    return m_state->thread.joinable() && (m_state->udevMonitor || m_state->inotifyFd);
 }

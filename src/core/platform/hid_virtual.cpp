@@ -6,58 +6,77 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <memory>
 #include <mutex>
 #include <unistd.h>
 
 namespace {
 
-// How long a virtual mouse may take to greet or to take a feature report.
-constexpr int VIRTUAL_REPLY_TIMEOUT_MS = 2000;
-
 class VirtualChannel : public HidChannel {
 public:
-    VirtualChannel(int fd, VirtualFrameDecoder decoder)
-        : HidChannel(fd), m_decoder(std::move(decoder))
+    VirtualChannel(UniqueFd fd, UniqueFd wakeFd, VirtualFrameDecoder decoder)
+        : HidChannel(std::move(fd), std::move(wakeFd)), m_decoder(std::move(decoder))
     {
     }
 
-    bool SendFeature(const uint8_t* data, size_t length) override
+    int SendFeature(const uint8_t* data, size_t length) override
     {
         if (length + 1 > VIRTUAL_MAX_FRAME)
-            return false;
+            return -EMSGSIZE;
         std::lock_guard lock(m_mutex);
-        if (m_fd < 0 || !SendAll(m_fd, EncodeFrame(VirtualFrameType::SET_FEATURE, data, length)))
-            return false;
+        if (!m_fd)
+            return -EBADF;
+        const int sent =
+            SendAll(m_fd.Get(), EncodeFrame(VirtualFrameType::SET_FEATURE, data, length),
+                    VIRTUAL_REPLY_TIMEOUT_MS, m_wakeFd.Get());
+        if (sent == -EPIPE || sent == -ECONNRESET)
+            return -ENODEV;
+        if (sent < 0)
+            return sent;
         VirtualFrame frame;
-        while (ReceiveFrame(m_fd, m_decoder, frame, VIRTUAL_REPLY_TIMEOUT_MS, m_wakeFd) ==
-               ReceiveResult::FRAME) {
-            if (frame.type == VirtualFrameType::FEATURE_ACK)
-                return true;
-        }
-        return false;
-    }
-
-    bool ReceiveReport(std::vector<uint8_t>& report) override
-    {
-        std::lock_guard lock(m_mutex);
-        VirtualFrame frame;
-        while (m_fd >= 0 &&
-               ReceiveFrame(m_fd, m_decoder, frame, -1, m_wakeFd) == ReceiveResult::FRAME) {
-            if (frame.type == VirtualFrameType::INPUT && !frame.body.empty()) {
-                report = std::move(frame.body);
-                return true;
+        for (;;) {
+            switch (ReceiveFrame(m_fd.Get(), m_decoder, frame, VIRTUAL_REPLY_TIMEOUT_MS,
+                                 m_wakeFd.Get())) {
+            case ReceiveResult::FRAME:
+                if (frame.type == VirtualFrameType::FEATURE_ACK)
+                    return 0;
+                continue;
+            case ReceiveResult::TIMEOUT:
+                return -ETIMEDOUT;
+            case ReceiveResult::WOKEN:
+                return -ECANCELED;
+            case ReceiveResult::CLOSED:
+                return -ENODEV;
             }
         }
-        return false;
     }
 
-    void DropConnection()
+    int ReceiveReport(std::vector<uint8_t>& report) override
     {
-        close(m_fd);
-        m_fd = -1;
+        std::lock_guard lock(m_mutex);
+        if (!m_fd)
+            return -EBADF;
+        VirtualFrame frame;
+        for (;;) {
+            switch (ReceiveFrame(m_fd.Get(), m_decoder, frame, -1, m_wakeFd.Get())) {
+            case ReceiveResult::FRAME:
+                if (frame.type == VirtualFrameType::INPUT && !frame.body.empty()) {
+                    report = std::move(frame.body);
+                    return 0;
+                }
+                continue;
+            case ReceiveResult::TIMEOUT: // no limit was set
+            case ReceiveResult::CLOSED:
+                return -ENODEV;
+            case ReceiveResult::WOKEN:
+                return -ECANCELED;
+            }
+        }
     }
 
-    int Fd() const { return m_fd; }
+    void DropConnection() { m_fd.Reset(); }
+
+    int Fd() const { return m_fd.Get(); }
 
 private:
     VirtualFrameDecoder m_decoder;
@@ -68,16 +87,15 @@ private:
 
 std::optional<VirtualGreeting> GreetVirtualMouse(const std::string& socketPath, int* error)
 {
-    int fd = ConnectVirtualMouse(socketPath);
-    if (fd < 0) {
+    VirtualGreeting greeting;
+    greeting.fd = ConnectVirtualMouse(socketPath);
+    if (!greeting.fd) {
         *error = errno;
         return std::nullopt;
     }
-    VirtualGreeting greeting;
     VirtualFrame frame;
-    if (ReceiveFrame(fd, greeting.decoder, frame, VIRTUAL_REPLY_TIMEOUT_MS) !=
+    if (ReceiveFrame(greeting.fd.Get(), greeting.decoder, frame, VIRTUAL_REPLY_TIMEOUT_MS) !=
         ReceiveResult::FRAME) {
-        close(fd);
         *error = EIO;
         return std::nullopt;
     }
@@ -85,11 +103,9 @@ std::optional<VirtualGreeting> GreetVirtualMouse(const std::string& socketPath, 
     auto descriptor = hello ? ParseHidDescriptor(hello->descriptor.data(), hello->descriptor.size())
                             : std::nullopt;
     if (!descriptor) {
-        close(fd);
         *error = EPROTO;
         return std::nullopt;
     }
-    greeting.fd = fd;
     greeting.attributes = {hello->vendorId, hello->productId};
     greeting.descriptor = std::move(*descriptor);
     return greeting;
@@ -98,12 +114,12 @@ std::optional<VirtualGreeting> GreetVirtualMouse(const std::string& socketPath, 
 std::vector<std::string> VirtualSocketPaths(const std::string& dir)
 {
     std::vector<std::string> names;
-    if (DIR* folder = opendir(dir.c_str())) {
-        while (dirent* entry = readdir(folder)) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(dir.c_str()), closedir);
+    if (folder) {
+        while (dirent* entry = readdir(folder.get())) {
             if (IsVirtualSocketName(entry->d_name))
                 names.push_back(entry->d_name);
         }
-        closedir(folder);
     }
     std::sort(names.begin(), names.end());
     for (auto& name : names)
@@ -132,7 +148,6 @@ std::vector<std::string> VirtualEnumerate()
     for (const std::string& socketPath : VirtualSocketPaths(HidVirtualDir())) {
         int error = 0;
         if (auto greeting = GreetVirtualMouse(socketPath, &error)) {
-            close(greeting->fd);
             auto more = VirtualInterfacePaths(socketPath, greeting->descriptor.collections.size());
             paths.insert(paths.end(), more.begin(), more.end());
         }
@@ -143,25 +158,33 @@ std::vector<std::string> VirtualEnumerate()
 std::unique_ptr<HidChannel> VirtualOpen(const HidInterfacePath& path, HidAccess access,
                                         int* openError)
 {
+    UniqueFd wakeFd;
+    if (int error = MakeWakeFd(&wakeFd); error < 0) {
+        *openError = -error;
+        return nullptr;
+    }
     auto greeting = GreetVirtualMouse(path.location, openError);
     if (!greeting)
         return nullptr;
     if (static_cast<size_t>(path.collection) > greeting->descriptor.collections.size()) {
-        close(greeting->fd);
         *openError = ENOENT;
         return nullptr;
     }
-    auto channel = std::make_unique<VirtualChannel>(greeting->fd, std::move(greeting->decoder));
+    auto channel = std::make_unique<VirtualChannel>(std::move(greeting->fd), std::move(wakeFd),
+                                                    std::move(greeting->decoder));
     channel->attributes = greeting->attributes;
     channel->usesReportIds = greeting->descriptor.usesReportIds;
     channel->collection = greeting->descriptor.collections[path.collection - 1];
     if (access == HidAccess::Probe) {
         // Everything a probe can ask is known now.
         channel->DropConnection();
-    } else if (access == HidAccess::Read &&
-               !SendAll(channel->Fd(), EncodeFrame(VirtualFrameType::SUBSCRIBE, nullptr, 0))) {
-        *openError = EIO;
-        return nullptr;
+    } else if (access == HidAccess::Read) {
+        if (int sent = SendAll(channel->Fd(), EncodeFrame(VirtualFrameType::SUBSCRIBE, nullptr, 0),
+                               VIRTUAL_REPLY_TIMEOUT_MS);
+            sent < 0) {
+            *openError = -sent;
+            return nullptr;
+        }
     }
     return channel;
 }

@@ -3,6 +3,7 @@
 
 #include "core/platform/hid.h"
 #include "core/platform/hid_descriptor.h"
+#include "core/platform/unique_fd.h"
 #include "core/platform/virtual_wire.h"
 
 #include <optional>
@@ -11,7 +12,7 @@
 
 // A connection to a virtual mouse that has said hello.
 struct VirtualGreeting {
-    int fd = -1;
+    UniqueFd fd;
     VirtualFrameDecoder decoder; // holds whatever came after the hello
     HidAttributes attributes;
     HidDescriptorInfo descriptor;

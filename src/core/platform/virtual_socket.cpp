@@ -6,8 +6,14 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+std::string VirtualLockPath(const std::string& socketPath)
+{
+    return socketPath + ".lock";
+}
 
 bool SocketPeerIsOwnUser(int fd)
 {
@@ -18,57 +24,94 @@ bool SocketPeerIsOwnUser(int fd)
     return credentials.uid == geteuid();
 }
 
-int ConnectVirtualMouse(const std::string& socketPath)
+UniqueFd ConnectVirtualMouse(const std::string& socketPath)
 {
     struct stat info {};
     if (lstat(socketPath.c_str(), &info) != 0)
-        return -1;
+        return {};
     if (!S_ISSOCK(info.st_mode) || info.st_uid != geteuid()) {
         errno = EACCES;
-        return -1;
+        return {};
     }
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (socketPath.size() >= sizeof address.sun_path) {
         errno = ENAMETOOLONG;
-        return -1;
+        return {};
     }
     std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        int error = errno;
-        close(fd);
-        errno = error;
-        return -1;
+    UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd)
+        return {};
+    // A listener whose queue is full would hold connect() for good; the send timeout bounds it.
+    const timeval limit = {VIRTUAL_REPLY_TIMEOUT_MS / 1000,
+                           (VIRTUAL_REPLY_TIMEOUT_MS % 1000) * 1000};
+    if (setsockopt(fd.Get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0)
+        return {};
+    int result;
+    while ((result = connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address)) !=
+               0 &&
+           errno == EINTR) {
     }
-    if (!SocketPeerIsOwnUser(fd)) {
-        close(fd);
+    if (result != 0) {
+        if (errno == EAGAIN || errno == EINPROGRESS)
+            errno = ETIMEDOUT;
+        return {};
+    }
+    if (!SocketPeerIsOwnUser(fd.Get())) {
         errno = EACCES;
-        return -1;
+        return {};
     }
     return fd;
 }
 
-bool SendAll(int fd, const std::vector<uint8_t>& bytes)
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds left until deadline for poll: -1 without a limit, 0 once it has passed.
+int MillisecondsLeft(bool limited, Clock::time_point deadline)
 {
+    if (!limited)
+        return -1;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() <= 0 ? 0 : static_cast<int>(left.count());
+}
+
+} // namespace
+
+int SendAll(int fd, const std::vector<uint8_t>& bytes, int timeoutMs, int wakeFd)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     size_t sent = 0;
     while (sent < bytes.size()) {
-        ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
+        ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += static_cast<size_t>(n);
             continue;
-        if (n <= 0)
-            return false;
-        sent += static_cast<size_t>(n);
+        }
+        if (n == 0)
+            return -EPIPE;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return -errno;
+        const int wait = MillisecondsLeft(timeoutMs >= 0, deadline);
+        if (wait == 0)
+            return -ETIMEDOUT;
+        pollfd fds[2] = {{fd, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
+        int ready = poll(fds, wakeFd >= 0 ? 2 : 1, wait);
+        if (ready < 0 && errno != EINTR)
+            return -errno;
+        if (ready > 0 && wakeFd >= 0 && (fds[1].revents & POLLIN))
+            return -ECANCELED;
     }
-    return true;
+    return 0;
 }
 
 ReceiveResult ReceiveFrame(int fd, VirtualFrameDecoder& decoder, VirtualFrame& frame, int timeoutMs,
                            int wakeFd)
 {
-    using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     for (;;) {
         switch (decoder.Next(frame)) {
@@ -79,14 +122,9 @@ ReceiveResult ReceiveFrame(int fd, VirtualFrameDecoder& decoder, VirtualFrame& f
         case VirtualFrameDecoder::NEED_MORE:
             break;
         }
-        int wait = -1;
-        if (timeoutMs >= 0) {
-            auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0)
-                return ReceiveResult::TIMEOUT;
-            wait = static_cast<int>(left.count());
-        }
+        const int wait = MillisecondsLeft(timeoutMs >= 0, deadline);
+        if (wait == 0)
+            return ReceiveResult::TIMEOUT;
         pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
         int ready = poll(fds, wakeFd >= 0 ? 2 : 1, wait);
         if (ready < 0 && errno == EINTR)
