@@ -118,8 +118,6 @@ TEST_F(ProfileStore, LoadConvertsEachValueAsStored)
                      3,
                      1234}; // four characters are read
     EXPECT_EQ(CurrentProfile(), expected);
-    EXPECT_EQ(ConfigSection(), "Config3");
-    EXPECT_EQ(ConfigIndexText(), "3");
 }
 
 TEST_F(ProfileStore, MissingFileOrSectionGivesAllZero)
@@ -127,13 +125,11 @@ TEST_F(ProfileStore, MissingFileOrSectionGivesAllZero)
     const Profile zero{};
     LoadProfile(m_dir.File("missing.ini"), 0, false);
     EXPECT_EQ(CurrentProfile(), zero);
-    EXPECT_EQ(ConfigSection(), "Config0");
 
     WriteWholeFile(m_path, "[Config1]\nK0=1\n");
     FillProfile(5);
     LoadProfile(m_path, PROFILE_EXCHANGE, false);
     EXPECT_EQ(CurrentProfile(), zero);
-    EXPECT_EQ(ConfigSection(), "Config7");
 }
 
 TEST_F(ProfileStore, TemplateSectionFollowsTheLanguage)
@@ -154,7 +150,6 @@ TEST_F(ProfileStore, TemplateSectionFollowsTheLanguage)
     for (const auto& c : cases) {
         g_englishUi = c.englishUi;
         LoadProfile(m_path, c.number, c.fromTemplate);
-        EXPECT_EQ(ConfigSection(), c.section);
         EXPECT_EQ(g_buttonFunction[0], c.k0) << c.section;
     }
 }
@@ -172,7 +167,6 @@ TEST_F(ProfileStore, SaveWritesAllKeysInOrderIntoANewSection)
                                      "DPI_SET2=8\nDPI_SET_EN2=1\nDPI_SET3=10\nDPI_SET_EN3=1\n"
                                      "LED_STATUS=0\nDPI_SPEED=4\nWHEEL_SPEED=2\nUSB_SPEED=2\n"
                                      "FIRE_TIME=50\n");
-    EXPECT_EQ(ConfigSection(), "Config1");
 }
 
 TEST_F(ProfileStore, SaveAndLoadRoundTripEveryValue)
@@ -206,7 +200,6 @@ TEST_F(ProfileStore, SingleValueSavesChangeOnlyTheirKey)
     SaveReportRate(m_path, 3);
     expected.replace(expected.rfind("USB_SPEED=33"), 12, "USB_SPEED=1");
     EXPECT_EQ(ReadWholeFile(m_path), expected);
-    EXPECT_EQ(ConfigSection(), "Config3");
 }
 
 // The window thread saves whole profiles while the device worker saves the DPI level the
@@ -229,8 +222,6 @@ TEST_F(ProfileStore, WindowAndWorkerSavesInterleave)
     });
     window.join();
     worker.join();
-    const std::string section = ConfigSection();
-    EXPECT_TRUE(section == "Config2" || section == "Config6") << section;
 
     expected.dpiLevel = (SAVES - 1) % 4;
     LoadProfile(m_path, 2, false);
@@ -246,7 +237,6 @@ TEST_F(ProfileStore, InitSectionValues)
 {
     ReadCurConfig(m_path);
     EXPECT_EQ(g_curConfig, 0);
-    EXPECT_EQ(ConfigIndexText(), "");
     EXPECT_EQ(ReadLanguage(m_path), 0);
 
     SaveCurConfig(m_path, 4);
@@ -254,13 +244,11 @@ TEST_F(ProfileStore, InitSectionValues)
     EXPECT_EQ(ReadWholeFile(m_path), "[Init]\nCurConfig=4\nVER_SEL=1\n");
     ReadCurConfig(m_path);
     EXPECT_EQ(g_curConfig, 4);
-    EXPECT_EQ(ConfigIndexText(), "4");
     EXPECT_EQ(ReadLanguage(m_path), 1);
 
     WriteWholeFile(m_path, "[Init]\nCurConfig=12345\nVER_SEL=257\n");
     ReadCurConfig(m_path);
     EXPECT_EQ(g_curConfig, 1234);
-    EXPECT_EQ(ConfigIndexText(), "1234");
     EXPECT_EQ(ReadLanguage(m_path), 1);
 }
 

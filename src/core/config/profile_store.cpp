@@ -10,13 +10,16 @@
 #include "core/model/settings_model.h"
 #include "core/platform/profile_file.h"
 
+namespace {
+
+// Name and decimal number of the profile section last read or written: scratch values of the
+// loads and saves, which the window thread and the device worker both run.
 std::string g_configSection;
 std::string g_configIndexText;
 
-namespace {
-
-// Held by every load and save: they write g_configSection and g_configIndexText, and a load
-// replaces the profile settings as a whole.
+// Held by every load and save while they set the two strings above. The settings themselves are
+// atomics that other threads read one at a time, so a load under this lock is still seen value
+// by value, not as one change.
 std::mutex g_storeMutex;
 
 constexpr size_t SHORT_BUFFER = 5; // most keys: 4 characters
@@ -36,18 +39,6 @@ std::string ProfileSection(int32_t number)
 }
 
 } // namespace
-
-std::string ConfigSection()
-{
-    std::lock_guard lock(g_storeMutex);
-    return g_configSection;
-}
-
-std::string ConfigIndexText()
-{
-    std::lock_guard lock(g_storeMutex);
-    return g_configIndexText;
-}
 
 uint8_t ReadLanguage(const std::string& path)
 {

@@ -36,9 +36,8 @@ private:
     void InstallDeviceCallbacks();
     void LoadMacros();
     void SetAppIcon();
-    void SetConfigPath();
+    void SetFilePaths();
     void SetTitle();
-    void SetSkinDir();
     bool LoadLayouts();
     void CreateTextFonts();
 

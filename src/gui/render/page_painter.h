@@ -31,9 +31,6 @@ inline const std::array<QColor, 4> DPI_LEVEL_COLOURS = {QColor(0, 0, 255), QColo
 constexpr std::array<int, 3> PAGE_TAB_ITEM = {9, 10, 11};
 constexpr std::array<int, 3> PAGE_TEXT_COUNT = {54, 72, 33};
 
-// The DPI shown on the colour page for a device DPI code; 200 for a code outside the table.
-int DpiForDeviceCode(int code);
-
 // The image set of a page (0 main, 1 advanced, 2 colour; any other value is the main page).
 PageImages LoadPageImages(int page);
 
