@@ -48,10 +48,11 @@ uint8_t ReadLanguage(const std::string& path)
 
 void ReadCurConfig(const std::string& path)
 {
-    std::string text = GetProfileString(path, INIT_SECTION, "CurConfig", "", SHORT_BUFFER);
+    const int32_t number =
+        ParseLeadingInt(GetProfileString(path, INIT_SECTION, "CurConfig", "", SHORT_BUFFER));
     std::lock_guard lock(g_storeMutex);
-    g_curConfig = ParseLeadingInt(text);
-    g_configIndexText = std::move(text);
+    g_curConfig = IsUserProfile(number) ? number : 1;
+    g_configIndexText = std::to_string(g_curConfig);
 }
 
 void LoadProfile(const std::string& path, int32_t number, bool fromTemplate)
@@ -67,6 +68,11 @@ void LoadProfile(const std::string& path, int32_t number, bool fromTemplate)
     SetSection(section, number);
 
     const ProfileDocument doc = ProfileDocument::Load(path);
+    if (!fromTemplate && IsUserProfile(number) && !doc.HasSection(section)) {
+        ApplyDefaultSettings();
+        g_macroMode2 = 0;
+        return;
+    }
     auto read = [&](const std::string& key, size_t bufferSize) {
         return ParseLeadingInt(doc.Get(section, key, "", bufferSize));
     };

@@ -2,6 +2,7 @@
 
 #include "core/platform/atomic_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -312,6 +313,15 @@ std::string ProfileDocument::Get(std::string_view section, std::string_view key,
         return CutToCharacters(value, maxChars);
     }
     return CutToCharacters(TrimRight(defaultValue), maxChars);
+}
+
+bool ProfileDocument::HasSection(std::string_view section) const
+{
+    section = Trim(section);
+    return std::any_of(m_lines.begin(), m_lines.end(), [&](const Line& line) {
+        const auto name = SectionHeader(line.text);
+        return name && NamesEqual(*name, section);
+    });
 }
 
 bool ProfileDocument::Set(std::string_view section, std::string_view key, std::string_view value)
