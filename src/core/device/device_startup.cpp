@@ -19,7 +19,7 @@ std::string PlugInMessage(bool english)
                    : std::string("请插入【") + MODEL_CODE + "】USB鼠标";
 }
 
-bool ConnectMouseAtStartup()
+StartupMouse ConnectMouseAtStartup()
 {
     g_devicePresent = FindMouse() ? 1 : 0;
     const bool english = g_englishUi == 1;
@@ -28,14 +28,14 @@ bool ConnectMouseAtStartup()
     if (!denied.empty()) {
         ShowMessageBox(PermissionMessage(denied, english));
         ExitDriver();
-        return false;
+        return StartupMouse::Unusable;
     }
     if (g_devicePresent == 0) {
         ShowMessageBox(PlugInMessage(english));
         ExitDriver();
-        return false;
+        return StartupMouse::Missing;
     }
-    return true;
+    return StartupMouse::Ready;
 }
 
 void SendSettingsAtStartup()

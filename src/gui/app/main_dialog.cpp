@@ -67,13 +67,23 @@ bool CKPL_DUruvaDlg::OnInitDialog()
     ReadCurConfig(g_configPath);
     LoadProfile(g_configPath, g_curConfig, false);
     SetTitle();
-    if (!LoadLayouts())
-        return true; // the message was shown and ExitDriver has ended the utility
+    // On the early ends below the message was shown and ExitDriver has ended the utility.
+    if (!LoadLayouts()) {
+        m_startFailed = true;
+        return true;
+    }
     CreateTextFonts();
     ShapeMainWindow(this);
     LoadMacros();
-    if (!ConnectMouseAtStartup())
-        return true; // the message was shown and ExitDriver has ended the utility
+    switch (ConnectMouseAtStartup()) {
+    case StartupMouse::Ready:
+        break;
+    case StartupMouse::Missing:
+        return true; // no mouse: the utility's normal end
+    case StartupMouse::Unusable:
+        m_startFailed = true;
+        return true;
+    }
     SendSettingsAtStartup();
     m_initialised = true;
     return true;
