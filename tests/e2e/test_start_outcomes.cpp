@@ -30,15 +30,6 @@ const std::vector<std::string> BUILT_IN_REPORTS = {
     "07 13 7F 10 0F 00 00 00 00", "07 12 00 06 00 00 00 00 00",
 };
 
-std::vector<std::string> Features(const std::string& log)
-{
-    std::vector<std::string> hex;
-    for (const SimTransfer& t : ReadSimLog(log))
-        if (t.kind == "FEATURE")
-            hex.push_back(t.hex);
-    return hex;
-}
-
 class StartOutcome : public ::testing::Test {
 protected:
     void SetUp() override
@@ -76,10 +67,11 @@ TEST_F(StartOutcome, AConfigIniWithoutTheCurrentProfileSendsTheBuiltInProfile)
         SimProcess sim((m_temp.Path() / "virtual").string(), Log());
         ASSERT_FALSE(sim.SocketPath().empty());
         UtilityProcess utility(m_temp.Path(), m_appDir);
-        ASSERT_TRUE(WaitUntil([&] { return Features(Log()).size() >= BUILT_IN_REPORTS.size(); }))
-            << utility.Stderr();
+        ASSERT_TRUE(WaitUntil([&] {
+            return Features(ReadSimLog(Log())).size() >= BUILT_IN_REPORTS.size();
+        })) << utility.Stderr();
 
-        std::vector<std::string> sent = Features(Log());
+        std::vector<std::string> sent = Features(ReadSimLog(Log()));
         sent.resize(BUILT_IN_REPORTS.size());
         EXPECT_EQ(sent, BUILT_IN_REPORTS);
         for (const std::string& report : sent) {
