@@ -40,6 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const Name& n : NAMES) {
         std::string value = doc.Get(n.section, n.key, "default", bufferSize);
         Check(value.size() <= 4 * bufferSize);
+        // A key found means its section is there.
+        if (doc.Get(n.section, n.key, "\x01", 16) != "\x01")
+            Check(doc.HasSection(n.section));
     }
 
     if (!doc.Set(name.section, name.key, "v1"))
@@ -47,5 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ProfileDocument reread = ProfileDocument::Parse(doc.Serialize());
     Check(reread.FileEncoding() == doc.FileEncoding());
     Check(reread.Get(name.section, name.key, "", 16) == "v1");
+    Check(reread.HasSection(name.section));
     return 0;
 }
