@@ -59,7 +59,7 @@ void BM_ReadFullUserTable(benchmark::State& state)
     if (!WriteMacroFile(path))
         state.SkipWithError("write failed");
     for (auto _ : state) {
-        ReadMacroFile(path, g_macros, g_macroCount);
+        ReadUserMacroFile(path);
         benchmark::DoNotOptimize(g_macros[11].delays[253]);
     }
 }

@@ -27,3 +27,13 @@ inline std::vector<SimTransfer> ReadSimLog(const std::string& path)
     }
     return transfers;
 }
+
+// The hex bytes of the feature reports among the transfers, in order.
+inline std::vector<std::string> Features(const std::vector<SimTransfer>& transfers)
+{
+    std::vector<std::string> hex;
+    for (const SimTransfer& t : transfers)
+        if (t.kind == "FEATURE")
+            hex.push_back(t.hex);
+    return hex;
+}

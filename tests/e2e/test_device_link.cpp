@@ -42,15 +42,6 @@ const std::vector<std::string> EXPECTED_SETTINGS = {
     "07 13 7F 13 0B 00 00 00 00", "07 12 00 0C 00 00 00 00 00",
 };
 
-std::vector<std::string> Features(const std::vector<SimTransfer>& transfers)
-{
-    std::vector<std::string> hex;
-    for (const SimTransfer& t : transfers)
-        if (t.kind == "FEATURE")
-            hex.push_back(t.hex);
-    return hex;
-}
-
 class UtilityWithMouse : public ::testing::Test {
 protected:
     void SetUp() override

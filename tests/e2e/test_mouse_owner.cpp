@@ -63,7 +63,7 @@ TEST(MouseOwner, ASecondUtilityIsRefusedAndAPressPlaysOnce)
         << owner.Stderr();
 
     UtilityProcess intruder(second, PrepareUtility(second, mouseDir));
-    EXPECT_EQ(intruder.Wait(), 0) << "refused like a missing mouse";
+    EXPECT_EQ(intruder.Wait(), 1) << "refused as a failed start";
     EXPECT_NE(intruder.Stderr().find("is already driven by another running TZ-608 driver"),
               std::string::npos)
         << intruder.Stderr();

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fwrite(data, 1, size, file);
     std::fclose(file);
 
-    ReadMacroFile(path, g_macros, g_macroCount);
+    ReadUserMacroFile(path);
     if (g_macroCount < 0 || g_macroCount > MAX_USER_MACROS)
         std::abort();
     if (g_currentMacro < 0 || g_currentMacro >= MAX_USER_MACROS)
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (std::memcmp(&g_macros[BLANK_MACRO_INDEX], &blank, sizeof blank) != 0)
         std::abort();
 
-    ReadMacroFile(path, g_constMacros, g_constMacroCount);
+    ReadMacroFile(path, g_constMacros, g_constMacroCount, MACRO_TABLE_SIZE);
     if (g_constMacroCount < 0 || g_constMacroCount > MACRO_TABLE_SIZE)
         std::abort();
     return 0;

@@ -41,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const Name& n : NAMES) {
         std::string value = doc.Get(n.section, n.key, "default", bufferSize);
         Check(value.size() <= 4 * bufferSize);
+        // A key found means its section is there.
+        if (doc.Get(n.section, n.key, "\x01", 16) != "\x01")
+            Check(doc.HasSection(n.section));
     }
 
     std::string before[std::size(NAMES)];
@@ -55,5 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < std::size(NAMES); ++i)
         if (&NAMES[i] != &name)
             Check(reread.Get(NAMES[i].section, NAMES[i].key, "default", 64) == before[i]);
+    Check(reread.HasSection(name.section));
     return 0;
 }

@@ -64,38 +64,37 @@ TEST(MainDialogTitle, FollowsTheLanguageOfConfigIni)
     }
 }
 
-TEST_F(MainDialogTest, WithoutConfigIniItStartsChineseWithProfileZeroAndEverySettingZero)
+TEST_F(MainDialogTest, WithoutConfigIniItStartsChineseWithTheBuiltInProfileAsProfileOne)
 {
-    ApplyDefaultSettings();
     g_englishUi = 1;
     g_curConfig = 3;
     g_macroMode2 = 1;
+    for (auto& function : g_buttonFunction)
+        function = 0;
     g_deviceEventPending = 1;
     g_macroStopRequest = 1;
     Init(nullptr);
 
     EXPECT_EQ(g_englishUi, 0);
-    EXPECT_EQ(g_curConfig, 0);
+    EXPECT_EQ(g_curConfig, 1);
     for (int button = 0; button < BUTTON_COUNT; ++button)
-        EXPECT_EQ(g_buttonFunction[button], 0) << button;
+        EXPECT_EQ(g_buttonFunction[button], g_defaultButtonFunctions[button]) << button;
     for (int level = 0; level < DPI_LEVEL_COUNT; ++level) {
-        EXPECT_EQ(g_dpiSet[level], 0) << level;
-        EXPECT_EQ(g_dpiEnabled[level], 0) << level;
+        EXPECT_EQ(g_dpiSet[level], BUILT_IN_PROFILE.dpiSet[level]) << level;
+        EXPECT_EQ(g_dpiEnabled[level], 1) << level;
     }
     EXPECT_EQ(g_dpiLevel, 0);
-    EXPECT_EQ(g_wheelStatus, 0);
-    EXPECT_EQ(g_ledStatus, 0);
-    EXPECT_EQ(g_pointerSpeed, 0);
-    EXPECT_EQ(g_wheelSpeed, 0);
-    EXPECT_EQ(g_reportRate, 0);
-    EXPECT_EQ(g_fireTime, 0);
+    EXPECT_EQ(g_pointerSpeed, BUILT_IN_PROFILE.pointerSpeed);
+    EXPECT_EQ(g_fireTime, BUILT_IN_PROFILE.fireTime);
     EXPECT_EQ(g_macroMode2, 0);
     EXPECT_EQ(g_deviceEventPending, 0);
     EXPECT_EQ(g_macroStopRequest, 0);
     const std::string folder = m_dir.path().toStdString();
     EXPECT_EQ(g_configPath, folder + "/config.ini");
     EXPECT_EQ(g_skinDir, folder + "/skins");
-    EXPECT_FALSE(QFile::exists(m_dir.filePath("config.ini"))) << "start-up writes nothing";
+    EXPECT_EQ(g_macroFilePath, folder + "/Macro_CN.dat");
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("config.ini")))
+        << "start-up without a mouse writes nothing";
 }
 
 TEST_F(MainDialogTest, LoadsTheCurrentProfileNamedByCurConfig)

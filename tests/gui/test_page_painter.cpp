@@ -329,14 +329,6 @@ TEST_F(ColourPagePaint, LedModeButtonShowsPressedForModesZeroToThree)
     }
 }
 
-TEST(DpiForDeviceCode, ShowsTheTableValueAnd200ForUnknownCodes)
-{
-    const std::pair<int, int> cases[] = {{1, 200},   {7, 1600}, {8, 200},  {9, 2000},  {13, 3200},
-                                         {15, 4800}, {0, 200},  {16, 200}, {255, 200}, {-1, 200}};
-    for (const auto& [code, dpi] : cases)
-        EXPECT_EQ(DpiForDeviceCode(code), dpi) << "code " << code;
-}
-
 TEST_F(ColourPagePaint, DpiTextShowsTheCurrentLevelsDpi)
 {
     const LayoutItem& text = Layouts().m_colourItems[9];

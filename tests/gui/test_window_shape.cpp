@@ -168,20 +168,30 @@ TEST_F(MainWindowShape, TakesSizeAndOutlineOfTheMaskAndLeavesTheControlsOutOfThe
     EXPECT_TRUE(g_repaintRegion.contains(QPoint(5, 5)));
 }
 
-TEST_F(MainWindowShape, WithoutAReadableMaskTheWindowIsAPlainRectangle)
+TEST_F(MainWindowShape, WithoutAReadableMaskTheWindowIsThePagePictureAsAPlainRectangle)
 {
+    // Neither the mask nor the page picture: the fallback size.
     ShapeMainWindow(&m_window);
     EXPECT_EQ(g_windowWidth, FALLBACK_WINDOW_WIDTH);
     EXPECT_EQ(g_windowHeight, FALLBACK_WINDOW_HEIGHT);
     EXPECT_EQ(m_window.mask(), QRegion(0, 0, FALLBACK_WINDOW_WIDTH, FALLBACK_WINDOW_HEIGHT));
 
-    // A file that is no image counts as unreadable.
-    QFile junk(m_dir.path() + "/main_mask.jpg");
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("not a picture");
-    junk.close();
-    ShapeMainWindow(&m_window);
-    EXPECT_EQ(g_windowWidth, FALLBACK_WINDOW_WIDTH);
+    // The page picture gives the size, whole, also when the mask is a file that is no image.
+    QImage picture(333, 222, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(m_dir.path() + "/main_normal.jpg", "JPG", 90));
+    for (const bool junkMask : {false, true}) {
+        if (junkMask) {
+            QFile junk(m_dir.path() + "/main_mask.jpg");
+            ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+            junk.write("not a picture");
+        }
+        ShapeMainWindow(&m_window);
+        EXPECT_EQ(g_windowWidth, 333) << junkMask;
+        EXPECT_EQ(g_windowHeight, 222) << junkMask;
+        EXPECT_EQ(m_window.size(), QSize(333, 222)) << junkMask;
+        EXPECT_EQ(m_window.mask(), QRegion(0, 0, 333, 222)) << junkMask;
+    }
 }
 
 } // namespace

@@ -54,7 +54,7 @@ TEST(FileSizeLimits, EachReaderTakesItsLimitAndRefusesOneByteMore)
          "Macro_EN.dat",
          [](const std::string& path) {
              g_constMacroCount = 0;
-             ReadMacroFile(path, g_constMacros, g_constMacroCount);
+             ReadMacroFile(path, g_constMacros, g_constMacroCount, MACRO_TABLE_SIZE);
              return g_constMacroCount == 1;
          },
          [](const std::string& path) { return WriteMacroFile(path); }},

@@ -156,13 +156,13 @@ TEST_F(FindMouseTest, TheMouseComingBackIsFoundAgainAndReplacedChannelsAreClosed
 TEST_F(FindMouseTest, StartUpWatchesForChangesOnce)
 {
     Plug("m", {READ_COLLECTION, WRITE_COLLECTION});
-    ASSERT_TRUE(ConnectMouseAtStartup());
+    ASSERT_EQ(ConnectMouseAtStartup(), StartupMouse::Ready);
     EXPECT_TRUE(IsWatchingDeviceChanges());
     EXPECT_EQ(m_destroyed, 0);
 }
 
 // A mouse another process drives is present, but gets no channel and so hears nothing from
-// this one: start-up says so and ends as without a mouse.
+// this one: start-up says so and ends as a failed start.
 TEST_F(FindMouseTest, AMouseThatAnotherProcessDrivesIsRefused)
 {
     FakeVirtualMouse& mouse = Plug("m", {READ_COLLECTION, WRITE_COLLECTION});
@@ -172,7 +172,7 @@ TEST_F(FindMouseTest, AMouseThatAnotherProcessDrivesIsRefused)
     std::vector<std::string> shown;
     SetMessageBoxHandler([&](const std::string& text) { shown.push_back(text); });
 
-    EXPECT_FALSE(ConnectMouseAtStartup());
+    EXPECT_EQ(ConnectMouseAtStartup(), StartupMouse::Unusable);
     EXPECT_EQ(g_hReadChannel, HID_HANDLE_FAILED);
     EXPECT_EQ(g_hWriteChannel, HID_HANDLE_FAILED);
     EXPECT_EQ(BusyMouseNode(), m_dir.File("m.sock"));

@@ -125,7 +125,7 @@ TEST_F(MacroFile, TableSurvivesARoundTripThroughAFile)
     const MacroTable written = g_macros;
     g_macros = {};
     g_currentMacro = 9;
-    ReadMacroFile(path, g_macros, g_macroCount);
+    ReadUserMacroFile(path);
 
     EXPECT_EQ(g_macroCount, 3);
     EXPECT_EQ(g_currentMacro, 2);
@@ -135,7 +135,7 @@ TEST_F(MacroFile, TableSurvivesARoundTripThroughAFile)
 
     // The same file read as the preset table: same records, selection untouched.
     g_currentMacro = 9;
-    ReadMacroFile(path, g_constMacros, g_constMacroCount);
+    ReadMacroFile(path, g_constMacros, g_constMacroCount, MACRO_TABLE_SIZE);
     EXPECT_EQ(g_constMacroCount, 3);
     EXPECT_EQ(g_currentMacro, 9);
     EXPECT_TRUE(SameBytes(g_constMacros[2], written[2]));
@@ -166,7 +166,7 @@ TEST_F(MacroFile, ValuesHoldThreeDigitsPerByteWithEachEventBesideItsDelay)
     EXPECT_EQ(value.substr(3 * 44, 3 * 8), Groups({241, 1, 44, 1, 118, 2, 7, 0}));
     EXPECT_EQ(value.substr(3 * 52), Zeros(1064 - 52));
 
-    ReadMacroFile(path, g_macros, g_macroCount);
+    ReadUserMacroFile(path);
     EXPECT_EQ(g_macros[0].events[0].code, KEY_CODE_RIGHT_BUTTON);
     EXPECT_EQ(g_macros[0].events[1].code, 64) << "virtual key 118 is F7";
     EXPECT_EQ(g_macros[0].delays[0], 300);
@@ -190,7 +190,7 @@ TEST_F(MacroFile, WritingFewerMacrosLeavesTheOldKeysButReadsTheNewCount)
     EXPECT_EQ(keys.at("4"), oldFourth);
 
     g_macros = {};
-    ReadMacroFile(path, g_macros, g_macroCount);
+    ReadUserMacroFile(path);
     EXPECT_EQ(g_macroCount, 3);
     EXPECT_EQ(MacroName(g_macros[0]), u"changed");
     EXPECT_TRUE(IsBlank(g_macros[3])) << "keys past macroNum are not read";
@@ -203,7 +203,7 @@ TEST_F(MacroFile, WritingFewerMacrosLeavesTheOldKeysButReadsTheNewCount)
     EXPECT_EQ(emptyKeys.size(), 1u);
     EXPECT_EQ(emptyKeys.at("macroNum"), "0");
     g_currentMacro = 4;
-    ReadMacroFile(emptyPath, g_macros, g_macroCount);
+    ReadUserMacroFile(emptyPath);
     EXPECT_EQ(g_macroCount, 0);
     EXPECT_EQ(g_currentMacro, 0);
 }
@@ -216,7 +216,7 @@ TEST_F(MacroFile, MissingFileWarnsOnceAndKeepsTheRecords)
     for (const std::string& path : {m_dir.File("nowhere.dat"), m_dir.Path().string()}) {
         m_messages.clear();
         g_macroCount = 1;
-        ReadMacroFile(path, g_macros, g_macroCount);
+        ReadUserMacroFile(path);
         EXPECT_EQ(m_messages, std::vector<std::string>{"找不到配置文件"}) << path;
         EXPECT_EQ(g_macroCount, 0);
         EXPECT_EQ(MacroName(g_macros[0]), u"kept");
@@ -288,7 +288,7 @@ TEST_F(MacroFile, DamagedFilesReadAsFarAsTheyGo)
         WriteWholeFile(path, c.bytes);
         MacroTable& table = c.userTable ? g_macros : g_constMacros;
         std::atomic<int16_t>& count = c.userTable ? g_macroCount : g_constMacroCount;
-        ReadMacroFile(path, table, count);
+        ReadMacroFile(path, table, count, c.userTable ? MAX_USER_MACROS : MACRO_TABLE_SIZE);
 
         EXPECT_EQ(count, c.count);
         EXPECT_TRUE(m_messages.empty());
@@ -311,18 +311,18 @@ TEST_F(MacroFile, Utf16FilesReadLikeUtf8Ones)
     }
     const std::string path = m_dir.File("wide.dat");
     WriteWholeFile(path, wide);
-    ReadMacroFile(path, g_macros, g_macroCount);
+    ReadUserMacroFile(path);
     EXPECT_EQ(g_macroCount, 1);
     EXPECT_EQ(MacroName(g_macros[0]), u"AB");
 
-    // Exporting over it keeps the file's encoding and reads back the same.
+    // Writing over it keeps the file's encoding and reads back the same.
     g_macros[0].eventCount = 1;
     g_macros[0].events[0] = {KEY_CODE_LEFT_BUTTON, ACTION_DOWN};
-    ASSERT_TRUE(ExportMacrosTo(path));
+    ASSERT_TRUE(WriteMacroFile(path));
     EXPECT_EQ(ReadWholeFile(path).substr(0, 2), "\xFF\xFE");
     const MacroRecord exported = g_macros[0];
     g_macros = {};
-    ImportMacrosFrom(path);
+    ReadUserMacroFile(path);
     EXPECT_EQ(g_macroCount, 1);
     EXPECT_TRUE(SameBytes(g_macros[0], exported));
 }
@@ -359,7 +359,7 @@ TEST_F(MacroFile, RecordsCopiedDuringAReadAreWhole)
         }
     });
     for (int i = 0; i < 40; ++i)
-        ReadMacroFile(paths[i % 2], g_macros, g_macroCount);
+        ReadUserMacroFile(paths[i % 2]);
     done = true;
     worker.join();
     EXPECT_EQ(torn, 0);

@@ -164,7 +164,7 @@ TEST_F(MacroPanelTest, SaveStoresARepeatCountWithinItsRangeAndWritesTheTable)
         EXPECT_EQ(saved.repeatCount, count) << text;
 
         g_macros = {};
-        ReadMacroFile(g_macroFilePath, g_macros, g_macroCount);
+        ReadUserMacroFile(g_macroFilePath);
         EXPECT_EQ(g_macroCount, 2);
         EXPECT_EQ(g_macros[1].repeatCount, count) << text;
         EXPECT_EQ(g_macros[0].repeatCount, 1) << "only the selected macro takes the count";

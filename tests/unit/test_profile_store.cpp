@@ -4,6 +4,8 @@
 #include <climits>
 #include <functional>
 
+#include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 
@@ -122,22 +124,53 @@ TEST_F(ProfileStore, LoadConvertsEachValueAsStored)
                      3,
                      1234}; // four characters are read
     EXPECT_EQ(CurrentProfile(), expected);
-    EXPECT_EQ(ConfigSection(), "Config3");
-    EXPECT_EQ(ConfigIndexText(), "3");
 }
 
-TEST_F(ProfileStore, MissingFileOrSectionGivesAllZero)
+// The built-in profile, as a reset puts it into profile 1 (MACRO_MODE2 0).
+Profile BuiltIn()
+{
+    const int32_t macroMode2 = g_macroMode2;
+    ApplyDefaultSettings();
+    g_macroMode2 = 0;
+    const Profile p = CurrentProfile();
+    g_macroMode2 = macroMode2;
+    return p;
+}
+
+TEST_F(ProfileStore, AUserProfileWithoutASectionIsTheBuiltInOneOtherMissingSectionsAreZero)
 {
     const Profile zero{};
-    LoadProfile(m_dir.File("missing.ini"), 0, false);
-    EXPECT_EQ(CurrentProfile(), zero);
-    EXPECT_EQ(ConfigSection(), "Config0");
-
-    WriteWholeFile(m_path, "[Config1]\nK0=1\n");
-    FillProfile(5);
-    LoadProfile(m_path, PROFILE_EXCHANGE, false);
-    EXPECT_EQ(CurrentProfile(), zero);
-    EXPECT_EQ(ConfigSection(), "Config7");
+    const Profile builtIn = BuiltIn();
+    ASSERT_EQ(builtIn.buttons[0], 1);
+    ASSERT_EQ(builtIn.dpiEnabled, (std::array<int, DPI_LEVEL_COUNT>{1, 1, 1, 1}));
+    const std::string damaged("\xFF\xFE\x00[\x01Config1\n\x00K0=41", 16);
+    const struct {
+        const char* what;
+        std::optional<std::string> file; // none: no file
+        int32_t number;
+        bool fromTemplate;
+        Profile expected;
+    } cases[] = {
+        {"no file, profile 1", std::nullopt, 1, false, builtIn},
+        {"empty file, profile 5", "", 5, false, builtIn},
+        {"damaged file", damaged, 1, false, builtIn},
+        {"only other sections", "[Init]\nCurConfig=3\n[Config1]\nK0=2\n", 3, false, builtIn},
+        {"existing section without keys", "[Config2]\n", 2, false, zero},
+        {"existing section, keys misspelt", "[config2]\nKO=1\n", 2, false, zero},
+        {"profile 0", "", 0, false, zero},
+        {"settings last sent", "", PROFILE_APPLIED, false, zero},
+        {"exchange section", "[Config1]\nK0=1\n", PROFILE_EXCHANGE, false, zero},
+        {"reset template", "", 3, true, zero},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(m_path);
+        if (c.file)
+            WriteWholeFile(m_path, *c.file);
+        FillProfile(5); // g_macroMode2 16: a stale value never survives the load
+        LoadProfile(m_path, c.number, c.fromTemplate);
+        EXPECT_EQ(CurrentProfile(), c.expected);
+    }
 }
 
 TEST_F(ProfileStore, TemplateSectionFollowsTheLanguage)
@@ -158,7 +191,6 @@ TEST_F(ProfileStore, TemplateSectionFollowsTheLanguage)
     for (const auto& c : cases) {
         g_englishUi = c.englishUi;
         LoadProfile(m_path, c.number, c.fromTemplate);
-        EXPECT_EQ(ConfigSection(), c.section);
         EXPECT_EQ(g_buttonFunction[0], c.k0) << c.section;
     }
 }
@@ -176,7 +208,6 @@ TEST_F(ProfileStore, SaveWritesAllKeysInOrderIntoANewSection)
                                      "DPI_SET2=8\nDPI_SET_EN2=1\nDPI_SET3=10\nDPI_SET_EN3=1\n"
                                      "LED_STATUS=0\nDPI_SPEED=4\nWHEEL_SPEED=2\nUSB_SPEED=2\n"
                                      "FIRE_TIME=50\n");
-    EXPECT_EQ(ConfigSection(), "Config1");
 }
 
 TEST_F(ProfileStore, SaveAndLoadRoundTripEveryValue)
@@ -210,7 +241,6 @@ TEST_F(ProfileStore, SingleValueSavesChangeOnlyTheirKey)
     SaveReportRate(m_path, 3);
     expected.replace(expected.rfind("USB_SPEED=33"), 12, "USB_SPEED=1");
     EXPECT_EQ(ReadWholeFile(m_path), expected);
-    EXPECT_EQ(ConfigSection(), "Config3");
 }
 
 // The window thread saves whole profiles while the device worker saves the DPI level the
@@ -233,8 +263,6 @@ TEST_F(ProfileStore, WindowAndWorkerSavesInterleave)
     });
     window.join();
     worker.join();
-    const std::string section = ConfigSection();
-    EXPECT_TRUE(section == "Config2" || section == "Config6") << section;
 
     expected.dpiLevel = (SAVES - 1) % 4;
     LoadProfile(m_path, 2, false);
@@ -249,8 +277,7 @@ TEST_F(ProfileStore, WindowAndWorkerSavesInterleave)
 TEST_F(ProfileStore, InitSectionValues)
 {
     ReadCurConfig(m_path);
-    EXPECT_EQ(g_curConfig, 0);
-    EXPECT_EQ(ConfigIndexText(), "");
+    EXPECT_EQ(g_curConfig, 1) << "no file names profile 1";
     EXPECT_EQ(ReadLanguage(m_path), 0);
 
     SaveCurConfig(m_path, 4);
@@ -258,14 +285,23 @@ TEST_F(ProfileStore, InitSectionValues)
     EXPECT_EQ(ReadWholeFile(m_path), "[Init]\nCurConfig=4\nVER_SEL=1\n");
     ReadCurConfig(m_path);
     EXPECT_EQ(g_curConfig, 4);
-    EXPECT_EQ(ConfigIndexText(), "4");
     EXPECT_EQ(ReadLanguage(m_path), 1);
 
-    WriteWholeFile(m_path, "[Init]\nCurConfig=12345\nVER_SEL=257\n");
-    ReadCurConfig(m_path);
-    EXPECT_EQ(g_curConfig, 1234);
-    EXPECT_EQ(ConfigIndexText(), "1234");
-    EXPECT_EQ(ReadLanguage(m_path), 1);
+    WriteWholeFile(m_path, "[Init]\nVER_SEL=257\n");
+    EXPECT_EQ(ReadLanguage(m_path), 1) << "the low byte";
+
+    // CurConfig names a user profile 1..5, or it means profile 1.
+    const std::pair<const char*, int32_t> cases[] = {
+        {"1", 1},     {"5", 5},  {" 3x", 3}, {"0", 1}, {"6", 1},
+        {"7", 1},     {"-2", 1}, {"abc", 1}, {"", 1},  {"12345", 1}, // 1234 read
+        {"00002", 1},                                                // four characters: 0000
+    };
+    for (const auto& [text, number] : cases) {
+        WriteWholeFile(m_path, std::string("[Init]\nCurConfig=") + text + "\n");
+        g_curConfig = 9;
+        ReadCurConfig(m_path);
+        EXPECT_EQ(g_curConfig, number) << text;
+    }
 }
 
 } // namespace

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 TEST(SettingsModel, ResetValuesGiveTheFactoryDpiLevels)
 {
     g_macroMode2 = 1;
     ApplyDefaultSettings();
     const int expected[DPI_LEVEL_COUNT] = {800, 1600, 2400, 4000};
     for (int level = 0; level < DPI_LEVEL_COUNT; ++level) {
-        EXPECT_EQ(DpiStepValue(g_dpiSet[level]), expected[level]);
+        EXPECT_EQ(DpiForDeviceCode(DpiStepCode(g_dpiSet[level])), expected[level]);
         EXPECT_EQ(g_dpiEnabled[level], 1);
     }
     EXPECT_EQ(g_dpiLevel, 0);
@@ -24,5 +26,10 @@ TEST(SettingsModel, StepLookUpsStayInsideTheirTables)
     EXPECT_EQ(DpiStepCode(11), 15);
     EXPECT_EQ(DpiStepCode(200), 15);
     EXPECT_EQ(DpiStepCode(-1), 1);
-    EXPECT_EQ(DpiStepValue(255), 4800);
+
+    // The DPI shown for a device code: the table's value, 200 for a code it lacks.
+    const std::pair<int, int> cases[] = {{1, 200},   {7, 1600}, {8, 200},  {9, 2000},  {13, 3200},
+                                         {15, 4800}, {0, 200},  {16, 200}, {255, 200}, {-1, 200}};
+    for (const auto& [code, dpi] : cases)
+        EXPECT_EQ(DpiForDeviceCode(code), dpi) << "code " << code;
 }

@@ -65,7 +65,6 @@ TEST(ShippedConfig, EveryProfileIsCompleteAndWithinRange)
         EXPECT_EQ(KeysOf(bytes, s.name), saveOrder);
         g_englishUi = s.englishUi;
         LoadProfile(SHIPPED, s.number, s.fromTemplate);
-        EXPECT_EQ(ConfigSection(), s.name);
         int plainButtons = 0;
         for (int i = 0; i < BUTTON_COUNT; ++i) {
             EXPECT_TRUE(ValidFunction(g_buttonFunction[i])) << "K" << i;

@@ -20,7 +20,7 @@ TEST(ShippedMacros, DataFilesReadBackIntoTheirRecords)
         const std::string source = std::string(TZ608_SOURCE_DIR) + "/data/" + file.path;
         MacroTable table{};
         std::atomic<int16_t> count{0};
-        ReadMacroFile(source, table, count);
+        ReadMacroFile(source, table, count, MACRO_TABLE_SIZE);
         ASSERT_EQ(count, int(file.records.size()));
         for (size_t i = 0; i < file.records.size(); ++i)
             EXPECT_EQ(std::memcmp(&table[i], &file.records[i], sizeof(MacroRecord)), 0) << i;

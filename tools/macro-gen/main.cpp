@@ -24,7 +24,7 @@ bool WriteAndCheck(const std::string& path, const std::vector<MacroRecord>& reco
 
     MacroTable back{};
     std::atomic<int16_t> count{0};
-    ReadMacroFile(path, back, count);
+    ReadMacroFile(path, back, count, MACRO_TABLE_SIZE);
     if (count != int16_t(records.size()))
         return false;
     for (size_t i = 0; i < records.size(); ++i) {

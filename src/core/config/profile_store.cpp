@@ -11,13 +11,16 @@
 #include "core/platform/message_box.h"
 #include "core/platform/profile_file.h"
 
+namespace {
+
+// Name and decimal number of the profile section last read or written: scratch values of the
+// loads and saves, which the window thread and the device worker both run.
 std::string g_configSection;
 std::string g_configIndexText;
 
-namespace {
-
-// Held by every load and save: they write g_configSection and g_configIndexText, and a load
-// replaces the profile settings as a whole.
+// Held by every load and save while they set the two strings above. The settings themselves are
+// atomics that other threads read one at a time, so a load under this lock is still seen value
+// by value, not as one change.
 std::mutex g_storeMutex;
 
 constexpr size_t SHORT_BUFFER = 5; // most keys: 4 characters
@@ -38,18 +41,6 @@ std::string ProfileSection(int32_t number)
 
 } // namespace
 
-std::string ConfigSection()
-{
-    std::lock_guard lock(g_storeMutex);
-    return g_configSection;
-}
-
-std::string ConfigIndexText()
-{
-    std::lock_guard lock(g_storeMutex);
-    return g_configIndexText;
-}
-
 uint8_t ReadLanguage(const std::string& path)
 {
     return static_cast<uint8_t>(
@@ -58,10 +49,11 @@ uint8_t ReadLanguage(const std::string& path)
 
 void ReadCurConfig(const std::string& path)
 {
-    std::string text = GetProfileString(path, INIT_SECTION, "CurConfig", "", SHORT_BUFFER);
+    const int32_t number =
+        ParseLeadingInt(GetProfileString(path, INIT_SECTION, "CurConfig", "", SHORT_BUFFER));
     std::lock_guard lock(g_storeMutex);
-    g_curConfig = ParseLeadingInt(text);
-    g_configIndexText = std::move(text);
+    g_curConfig = IsUserProfile(number) ? number : 1;
+    g_configIndexText = std::to_string(g_curConfig);
 }
 
 namespace {
@@ -79,6 +71,11 @@ FileStatus LoadProfileLocked(const std::string& path, int32_t number, bool fromT
 
     const LoadedProfileFile file = LoadProfileFile(path, INI_FILE_MAX_BYTES);
     const ProfileDocument& doc = file.document;
+    if (!fromTemplate && IsUserProfile(number) && !doc.HasSection(section)) {
+        ApplyDefaultSettings();
+        g_macroMode2 = 0;
+        return file.status;
+    }
     auto read = [&](const std::string& key, size_t bufferSize) {
         return ParseLeadingInt(doc.Get(section, key, "", bufferSize));
     };

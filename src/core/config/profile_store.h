@@ -7,25 +7,20 @@
 #include <string>
 #include <string_view>
 
-// Name and decimal number of the profile section last read or written. The window thread and
-// the device worker both load and save, so the two are only touched under a lock: read them
-// through the accessors below.
-extern std::string g_configSection;
-extern std::string g_configIndexText;
-std::string ConfigSection();
-std::string ConfigIndexText();
-
 // The number in key VER_SEL of section "Init", reduced to its low byte (0 when missing).
 uint8_t ReadLanguage(const std::string& path);
 
-// Reads CurConfig of section "Init" (at most 4 characters) into g_configIndexText and its value
-// into g_curConfig (0 when missing).
+// Reads CurConfig of section "Init" (at most 4 characters) into g_curConfig. A value that names
+// no user profile (missing, not a number, outside 1..5) means profile 1.
 void ReadCurConfig(const std::string& path);
 
-// Replaces all profile settings (23 keys) with section Config<number> of path, or with the reset
-// template CfgReset<number> (CfgReset_EN5 for 5 with the English interface) when fromTemplate.
-// A missing file, section or key gives 0. Values are kept as read, not checked against ranges.
-// A file that cannot be read or is too large also gives 0, after a message naming it.
+// Replaces all profile settings with section Config<number> of path, or with the reset template
+// CfgReset<number> (CfgReset_EN5 for 5 with the English interface) when fromTemplate. A missing
+// key gives 0; values are kept as read, not checked against ranges. When a user profile (1..5)
+// has no section at all (no file, an empty or damaged one), the built-in profile stands in for
+// it, with MACRO_MODE2 0: a profile of zeros would leave the mouse without a left button and
+// with every DPI level off. Any other missing section gives 0 everywhere. A file that cannot be
+// read or is too large counts as missing, after a message naming it.
 void LoadProfile(const std::string& path, int32_t number, bool fromTemplate);
 
 // The saves return what became of the write; a failure is already on standard error, and

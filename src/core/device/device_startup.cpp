@@ -19,26 +19,30 @@ std::string PlugInMessage(bool english)
                    : std::string("请插入【") + MODEL_CODE + "】USB鼠标";
 }
 
-bool ConnectMouseAtStartup()
+StartupMouse ConnectMouseAtStartup()
 {
     // Watching starts before the walk, so that a removal during it is not missed.
     StartWatchingDeviceChanges();
     g_devicePresent = FindMouse() ? 1 : 0;
     const bool english = g_englishUi == 1;
     // A mouse that is there but may not be opened, or that another driver drives, is not a
-    // missing mouse: say so, and end as without a mouse.
+    // missing mouse: say so, and end as a failed start.
     std::string message;
     if (const std::string busy = BusyMouseNode(); !busy.empty())
         message = BusyMessage(busy, english);
     else if (const std::string denied = DeniedMouseNode(); !denied.empty())
         message = PermissionMessage(denied, english);
-    else if (g_devicePresent == 0)
-        message = PlugInMessage(english);
-    if (message.empty())
-        return true;
-    ShowMessageBox(message);
-    ExitDriver();
-    return false;
+    if (!message.empty()) {
+        ShowMessageBox(message);
+        ExitDriver();
+        return StartupMouse::Unusable;
+    }
+    if (g_devicePresent == 0) {
+        ShowMessageBox(PlugInMessage(english));
+        ExitDriver();
+        return StartupMouse::Missing;
+    }
+    return StartupMouse::Ready;
 }
 
 void SendSettingsAtStartup()

@@ -6,11 +6,16 @@
 // "Please plug-in【TZ-608】USB Mouse" or its Chinese text.
 std::string PlugInMessage(bool english);
 
+enum class StartupMouse {
+    Ready,    // found and opened: start-up goes on
+    Missing,  // not plugged in: the utility's normal end
+    Unusable, // there, but this user may not open it or another driver drives it: a failed start
+};
+
 // Starts watching for device changes, finds the mouse and stores the result in
 // g_devicePresent. Without the mouse, with a mouse this user may not open or one that another
-// process drives, shows the message that says so and runs ExitDriver; returns whether start-up
-// goes on.
-bool ConnectMouseAtStartup();
+// process drives, shows the message that says so and runs ExitDriver.
+StartupMouse ConnectMouseAtStartup();
 
 // Gives the freshly opened mouse a moment, then sends it every setting.
 void SendSettingsAtStartup();

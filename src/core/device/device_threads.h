@@ -40,7 +40,8 @@ void DeviceEventThread();
 // Wakes the worker after the reader changed a hand-over flag.
 void WakeDeviceEventThread();
 
-// Starts both threads (reader first). Stopping is for tests and tools that must end cleanly:
-// it also closes the read channel, the only way to end a blocked read.
+// Starts both threads (reader first). The main window stops them when it goes, and so does the
+// process's exit; tests and tools stop them themselves. Stopping also closes the read channel,
+// the only way to end a blocked read.
 void StartDeviceThreads();
 void StopDeviceThreads();

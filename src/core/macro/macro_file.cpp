@@ -105,11 +105,10 @@ std::string EncodeRecord(const MacroRecord& record)
 
 } // namespace
 
-void ReadMacroFile(const std::string& path, MacroTable& table, std::atomic<int16_t>& count)
+int ReadMacroFile(const std::string& path, MacroTable& table, std::atomic<int16_t>& count,
+                  int capacity)
 {
-    const bool userTable = &table == &g_macros;
-    const int capacity = userTable ? MAX_USER_MACROS : MACRO_TABLE_SIZE;
-
+    capacity = std::clamp(capacity, 0, MACRO_TABLE_SIZE);
     std::error_code error;
     const bool found = std::filesystem::is_regular_file(path, error);
     if (!found)
@@ -124,8 +123,6 @@ void ReadMacroFile(const std::string& path, MacroTable& table, std::atomic<int16
     const int stored = ParseLeadingInt(file.Get(MACRO_FILE_SECTION, MACRO_COUNT_KEY, "", 3));
     const int n = std::clamp(stored, 0, capacity);
     count = int16_t(n);
-    if (userTable)
-        g_currentMacro = n > 0 ? n - 1 : 0;
 
     for (int i = 0; i < n; ++i) {
         const MacroRecord record = DecodeRecord(
@@ -133,6 +130,13 @@ void ReadMacroFile(const std::string& path, MacroTable& table, std::atomic<int16
         std::lock_guard lock(g_macroMutex);
         table[i] = record;
     }
+    return n;
+}
+
+void ReadUserMacroFile(const std::string& path)
+{
+    const int n = ReadMacroFile(path, g_macros, g_macroCount, MAX_USER_MACROS);
+    g_currentMacro = n > 0 ? n - 1 : 0;
 }
 
 FileStatus WriteMacroFile(const std::string& path)
@@ -147,16 +151,6 @@ FileStatus WriteMacroFile(const std::string& path)
             writes.push_back({MACRO_FILE_SECTION, std::to_string(i), EncodeRecord(g_macros[i])});
     }
     return WriteProfileStrings(path, writes, MACRO_FILE_MAX_BYTES);
-}
-
-void ImportMacrosFrom(const std::string& path)
-{
-    ReadMacroFile(path, g_macros, g_macroCount);
-}
-
-FileStatus ExportMacrosTo(const std::string& path)
-{
-    return WriteMacroFile(path);
 }
 
 std::string UserMacroFilePath(bool englishUi)

@@ -15,24 +15,24 @@ constexpr size_t MACRO_VALUE_LENGTH = 3 * MACRO_RECORD_SIZE; // 3192 digits
 inline constexpr char MACRO_FILE_SECTION[] = "Macros";
 inline constexpr char MACRO_COUNT_KEY[] = "macroNum";
 
-// Reads the file at `path` into `table` and its record count into `count`. A missing file
-// shows "找不到配置文件" and gives count 0; so does a file that cannot be read or is larger than
-// MACRO_FILE_MAX_BYTES, with a message that names it. Missing keys, short values and characters
-// that are not digits give zero bytes. Records at and beyond the count keep what they held. Reading
-// into g_macros also selects the last macro read (g_currentMacro), and stops at
-// MAX_USER_MACROS records so that the blank record 12 stays blank; the preset table takes up
-// to MACRO_TABLE_SIZE records. A larger "macroNum" counts as the table's capacity.
-void ReadMacroFile(const std::string& path, MacroTable& table, std::atomic<int16_t>& count);
+// Reads the file at `path` into the first `capacity` records of `table` and its record count
+// into `count`; returns the count. A missing file shows "找不到配置文件" and gives count 0; so
+// does a file that cannot be read or is larger than MACRO_FILE_MAX_BYTES, with a message that
+// names it. Missing keys, short values and characters that are not digits give zero bytes.
+// Records at and beyond the count keep what they held. A "macroNum" above `capacity` counts as
+// `capacity`: the user table takes MAX_USER_MACROS records, so that the blank record 12 stays
+// blank, the preset table MACRO_TABLE_SIZE.
+int ReadMacroFile(const std::string& path, MacroTable& table, std::atomic<int16_t>& count,
+                  int capacity);
+
+// Reads the user macros (g_macros, g_macroCount) from `path` and selects the last one read
+// (g_currentMacro; 0 when there is none). g_macroFilePath stays as it is.
+void ReadUserMacroFile(const std::string& path);
 
 // Writes "macroNum" and user records 0..g_macroCount-1 to `path` as one replacement of the
 // file. Record keys beyond the count, left from a larger table, stay in the file; readers
 // never look past "macroNum". Says why when the file could not be written.
 FileStatus WriteMacroFile(const std::string& path);
-
-// The file side of importing and exporting the user macros: the user picks the file, the
-// table is read from or written to it, and g_macroFilePath stays as it is.
-void ImportMacrosFrom(const std::string& path);
-FileStatus ExportMacrosTo(const std::string& path);
 
 // Where the macro files live: the user macros of a language and the presets in the
 // application folder, the default user macros of a language in the skin folder.

@@ -43,20 +43,20 @@ std::atomic<uint8_t> g_mouseButtonState{0xFF};
 
 void ApplyDefaultSettings()
 {
+    const BuiltInProfile& p = BUILT_IN_PROFILE;
     for (int i = 0; i < BUTTON_COUNT; ++i)
         g_buttonFunction[i] = g_defaultButtonFunctions[i];
-    constexpr std::array<uint8_t, DPI_LEVEL_COUNT> defaultSteps = {3, 6, 8, 10};
     for (int i = 0; i < DPI_LEVEL_COUNT; ++i) {
-        g_dpiSet[i] = defaultSteps[i];
-        g_dpiEnabled[i] = 1;
+        g_dpiSet[i] = p.dpiSet[i];
+        g_dpiEnabled[i] = p.dpiEnabled[i];
     }
-    g_dpiLevel = 0;
-    g_wheelStatus = 0;
-    g_ledStatus = 0;
-    g_pointerSpeed = 4;
-    g_wheelSpeed = 2;
-    g_reportRate = 2;
-    g_fireTime = 50;
+    g_dpiLevel = p.dpiLevel;
+    g_wheelStatus = p.wheelStatus;
+    g_ledStatus = p.ledStatus;
+    g_pointerSpeed = p.pointerSpeed;
+    g_wheelSpeed = p.wheelSpeed;
+    g_reportRate = p.reportRate;
+    g_fireTime = p.fireTime;
 }
 
 uint8_t DpiStepCode(int step)
@@ -64,7 +64,9 @@ uint8_t DpiStepCode(int step)
     return g_dpiStepCodes[std::clamp(step, 0, DPI_STEP_COUNT - 1)];
 }
 
-int DpiStepValue(int step)
+int DpiForDeviceCode(int code)
 {
-    return g_dpiStepValues[std::clamp(step, 0, DPI_STEP_COUNT - 1)];
+    const auto* found = std::find(g_dpiStepCodes.begin(), g_dpiStepCodes.end(), code);
+    return found == g_dpiStepCodes.end() ? g_dpiStepValues.front()
+                                         : g_dpiStepValues[found - g_dpiStepCodes.begin()];
 }

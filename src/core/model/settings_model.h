@@ -15,7 +15,13 @@ constexpr int BUTTON_COUNT = 7;
 constexpr int DPI_LEVEL_COUNT = 4;
 constexpr int DPI_STEP_COUNT = 12;
 
-// Profile numbers with a meaning of their own.
+// Profile numbers: 1..USER_PROFILE_COUNT are the user's profiles; two more have a meaning of
+// their own.
+constexpr int USER_PROFILE_COUNT = 5;
+constexpr bool IsUserProfile(int number)
+{
+    return number >= 1 && number <= USER_PROFILE_COUNT;
+}
 constexpr int PROFILE_APPLIED = 6;  // the settings last sent to the mouse
 constexpr int PROFILE_EXCHANGE = 7; // the only section of an exported profile file
 
@@ -66,10 +72,36 @@ extern std::atomic<int32_t> g_macroStopRequest;        // 1 asks the worker to s
 extern std::array<std::atomic<uint8_t>, 6> g_heldKeys; // usages held down (report 0x15)
 extern std::atomic<uint8_t> g_mouseButtonState;        // active low, bit 0 left (report 0x16)
 
-// Puts the built-in reset values into the profile settings (g_macroMode2 is not among them).
+// The built-in profile: what a reset writes into profile 1, and what stands in for a user
+// profile that config.ini lacks. The buttons get g_defaultButtonFunctions; g_macroMode2 is not
+// part of it.
+struct BuiltInProfile {
+    std::array<uint8_t, DPI_LEVEL_COUNT> dpiSet;
+    std::array<uint8_t, DPI_LEVEL_COUNT> dpiEnabled;
+    int32_t dpiLevel;
+    int32_t wheelStatus;
+    uint8_t ledStatus;
+    uint8_t pointerSpeed;
+    uint8_t wheelSpeed;
+    uint8_t reportRate;
+    int32_t fireTime;
+};
+inline constexpr BuiltInProfile BUILT_IN_PROFILE = {
+    .dpiSet = {3, 6, 8, 10},
+    .dpiEnabled = {1, 1, 1, 1},
+    .dpiLevel = 0,
+    .wheelStatus = 0,
+    .ledStatus = 0,
+    .pointerSpeed = 4,
+    .wheelSpeed = 2,
+    .reportRate = 2,
+    .fireTime = 50,
+};
+
+// Puts the built-in profile into the profile settings (g_macroMode2 stays as it is).
 void ApplyDefaultSettings();
 
 // Table look-ups that stay inside their tables whatever a hand-edited profile holds: a step
-// above 11 counts as step 11.
+// above 11 counts as step 11; a device code the table lacks shows as the first step's DPI.
 uint8_t DpiStepCode(int step);
-int DpiStepValue(int step);
+int DpiForDeviceCode(int code);

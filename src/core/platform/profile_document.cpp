@@ -172,6 +172,11 @@ size_t ProfileDocument::FindSection(std::string_view name) const
     return LineCount();
 }
 
+bool ProfileDocument::HasSection(std::string_view section) const
+{
+    return FindSection(Trim(section)) < LineCount();
+}
+
 std::string ProfileDocument::Get(std::string_view section, std::string_view key,
                                  std::string_view defaultValue, size_t bufferSize) const
 {

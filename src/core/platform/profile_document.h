@@ -30,6 +30,9 @@ public:
     std::string Get(std::string_view section, std::string_view key, std::string_view defaultValue,
                     size_t bufferSize) const;
 
+    // Whether a header names the section, keys or not.
+    bool HasSection(std::string_view section) const;
+
     // Sets one key as a write does; false (and no change) for names or values it cannot hold:
     // an empty section or key name, a line break or NUL anywhere, ']' in the section name, '='
     // in the key name or a key name starting with ';' or '['.

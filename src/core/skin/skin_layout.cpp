@@ -6,6 +6,7 @@
 #include "core/platform/profile_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -32,6 +33,9 @@ std::optional<ProfileDocument> OpenLayoutFile(LayoutKind kind)
     const std::string path = LayoutFilePath(kind, g_englishUi != 0);
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
+        // The box says only that a file is missing; the terminal gets which one.
+        std::fprintf(stderr, "tz608: layout file not found: %s\n", path.c_str());
+        std::fflush(stderr);
         ShowMessageBox(MISSING_FILE_MESSAGE);
         return std::nullopt;
     }

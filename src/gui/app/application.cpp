@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -98,5 +99,6 @@ int CKPL_DUruvaApp::InitInstance()
             dialog.move(screen->availableGeometry().center() - dialog.rect().center());
         dialog.show();
     }
-    return exec();
+    const int status = exec();
+    return dialog.StartFailed() ? EXIT_FAILURE : status;
 }

@@ -12,8 +12,9 @@ public:
     // Computes g_exeDir, the application folder.
     CKPL_DUruvaApp(int& argc, char** argv);
 
-    // Runs the utility until its main window is destroyed; returns the process's exit status.
-    // A second start asks the running instance to show its window and returns at once.
+    // Runs the utility until its main window is destroyed; returns the process's exit status:
+    // 0 for a normal end (also without a mouse), non-zero for a failed start. A second start
+    // asks the running instance to show its window and returns at once.
     int InitInstance();
 
 private:

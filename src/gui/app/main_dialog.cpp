@@ -24,9 +24,7 @@
 #include <functional>
 
 namespace {
-// The window's size and colour until the skin gives it its shape.
-constexpr int PLAIN_WIDTH = 800;
-constexpr int PLAIN_HEIGHT = 600;
+// The window's colour until the skin gives it its shape and picture.
 const QColor PLAIN_BACKGROUND(0x20, 0x22, 0x26);
 } // namespace
 
@@ -39,7 +37,7 @@ QString MainWindowTitle(int32_t englishUi)
 CKPL_DUruvaDlg::CKPL_DUruvaDlg(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
-    resize(PLAIN_WIDTH, PLAIN_HEIGHT);
+    resize(FALLBACK_WINDOW_WIDTH, FALLBACK_WINDOW_HEIGHT);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, PLAIN_BACKGROUND);
     setPalette(palette);
@@ -59,23 +57,33 @@ CKPL_DUruvaDlg::~CKPL_DUruvaDlg()
 bool CKPL_DUruvaDlg::OnInitDialog()
 {
     ClearDeviceHandOver();
+    // The device threads read the paths (the worker saves DPI_LEVEL into g_configPath), so
+    // they are set before the threads start and stay as they are while the threads run.
+    SetFilePaths();
     InstallDeviceCallbacks();
     StartDeviceThreads();
     // A frameless Qt window has no system menu, so there is no about item to append to it.
     SetAppIcon();
-    SetConfigPath();
     ReadCurConfig(g_configPath);
-    g_englishUi = ReadLanguage(g_configPath);
     LoadProfile(g_configPath, g_curConfig, false);
     SetTitle();
-    SetSkinDir();
-    if (!LoadLayouts())
-        return true; // the message was shown and ExitDriver has ended the utility
+    // On the early ends below the message was shown and ExitDriver has ended the utility.
+    if (!LoadLayouts()) {
+        m_startFailed = true;
+        return true;
+    }
     CreateTextFonts();
     ShapeMainWindow(this);
     LoadMacros();
-    if (!ConnectMouseAtStartup())
-        return true; // the message was shown and ExitDriver has ended the utility
+    switch (ConnectMouseAtStartup()) {
+    case StartupMouse::Ready:
+        break;
+    case StartupMouse::Missing:
+        return true; // no mouse: the utility's normal end
+    case StartupMouse::Unusable:
+        m_startFailed = true;
+        return true;
+    }
     SendSettingsAtStartup();
     m_initialised = true;
     return true;
@@ -83,9 +91,8 @@ bool CKPL_DUruvaDlg::OnInitDialog()
 
 void CKPL_DUruvaDlg::LoadMacros()
 {
-    g_macroFilePath = UserMacroFilePath(g_englishUi == 1);
-    ReadMacroFile(g_macroFilePath, g_macros, g_macroCount);
-    ReadMacroFile(PresetMacroFilePath(), g_constMacros, g_constMacroCount);
+    ReadUserMacroFile(g_macroFilePath);
+    ReadMacroFile(PresetMacroFilePath(), g_constMacros, g_constMacroCount, MACRO_TABLE_SIZE);
 }
 
 void CKPL_DUruvaDlg::InstallDeviceCallbacks()
@@ -122,19 +129,18 @@ void CKPL_DUruvaDlg::SetAppIcon()
     setWindowIcon(QIcon(QStringLiteral(":/tz608.png")));
 }
 
-void CKPL_DUruvaDlg::SetConfigPath()
+void CKPL_DUruvaDlg::SetFilePaths()
 {
     g_configPath = g_exeDir + "/config.ini";
+    g_skinDir = g_exeDir + "/skins";
+    // The user macro file is named after the interface language.
+    g_englishUi = ReadLanguage(g_configPath);
+    g_macroFilePath = UserMacroFilePath(g_englishUi == 1);
 }
 
 void CKPL_DUruvaDlg::SetTitle()
 {
     setWindowTitle(MainWindowTitle(g_englishUi));
-}
-
-void CKPL_DUruvaDlg::SetSkinDir()
-{
-    g_skinDir = g_exeDir + "/skins";
 }
 
 bool CKPL_DUruvaDlg::LoadLayouts()

@@ -27,6 +27,10 @@ public:
     void DestroyWindow();
     bool IsDestroyed() const { return m_destroyed; }
 
+    // Whether start-up ended the utility on an error (a missing layout file, a mouse that may
+    // not be opened) rather than on its normal end without a mouse.
+    bool StartFailed() const { return m_startFailed; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -36,14 +40,14 @@ private:
     void InstallDeviceCallbacks();
     void LoadMacros();
     void SetAppIcon();
-    void SetConfigPath();
+    void SetFilePaths();
     void SetTitle();
-    void SetSkinDir();
     bool LoadLayouts();
     void CreateTextFonts();
 
     bool m_initialised = false;
     bool m_destroyed = false;
+    bool m_startFailed = false;
 };
 
 // The main window title of the interface language, also the tray tip and how popups name it.

@@ -21,7 +21,6 @@ namespace {
 // Main layout.
 constexpr int HEADER_ITEM_COUNT = 20;
 constexpr int FIRST_PROFILE_ITEM = 4; // profile n is item 3 + n
-constexpr int PROFILE_COUNT = 5;
 constexpr int CHINESE_ITEM = 17;
 constexpr int ENGLISH_ITEM = 18;
 constexpr int FIRST_BUTTON_BOX = 25;
@@ -50,10 +49,6 @@ constexpr int32_t MAX_FIRE_TIME = 300;
 constexpr int LED_MODE_COUNT = 4;
 constexpr int DPI_TEXT_ITEM = 9;
 constexpr int PREVIEW_ITEM = 11;
-
-constexpr std::array<int, 12> DPI_CODES = {1, 2, 3, 4, 5, 6, 7, 9, 11, 13, 14, 15};
-constexpr std::array<int, 12> DPI_VALUES = {200,  400,  600,  800,  1000, 1200,
-                                            1600, 2000, 2400, 3200, 4000, 4800};
 
 const QImage& Source(const PageImages& images, bool pressed)
 {
@@ -202,15 +197,6 @@ QString FunctionText(int32_t code)
     return {};
 }
 
-int DpiForDeviceCode(int code)
-{
-    for (size_t i = 0; i < DPI_CODES.size(); ++i) {
-        if (DPI_CODES[i] == code)
-            return DPI_VALUES[i];
-    }
-    return DPI_VALUES[0];
-}
-
 PageImages LoadPageImages(int page)
 {
     switch (NormalisedPage(page)) {
@@ -264,7 +250,7 @@ void DrawHeaderOverlays(QPainter& picture, const PageImages& images, const SkinL
     const bool pressed = g_pointerPressed == 1;
     for (int i = 0; i < HEADER_ITEM_COUNT; ++i) {
         const QImage* source = nullptr;
-        if (profile >= 1 && profile <= PROFILE_COUNT && i == FIRST_PROFILE_ITEM - 1 + profile)
+        if (IsUserProfile(profile) && i == FIRST_PROFILE_ITEM - 1 + profile)
             source = &images.down;
         else if (i == g_hoverMain)
             source = &Source(images, pressed);

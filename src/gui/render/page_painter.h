@@ -33,9 +33,6 @@ inline const std::array<QColor, 4> DPI_LEVEL_COLOURS = {QColor(0, 0, 255), QColo
 constexpr std::array<int, 3> PAGE_TAB_ITEM = {9, 10, 11};
 constexpr std::array<int, 3> PAGE_TEXT_COUNT = {54, 72, 33};
 
-// The DPI shown on the colour page for a device DPI code; 200 for a code outside the table.
-int DpiForDeviceCode(int code);
-
 // The name of a function code: its layout name, or a user macro's own name for codes from 41;
 // empty for a code without a name (0, above 54, or a user macro that does not exist).
 QString FunctionText(int32_t code);

@@ -84,17 +84,20 @@ void ApplyWindowShape(QWidget* window, const QRegion& region)
 void ShapeMainWindow(QWidget* window)
 {
     const QImage mask = LoadSkinImage("/main_mask.jpg");
+    QSize size;
     QRegion outline;
-    if (mask.isNull()) {
-        g_windowWidth = FALLBACK_WINDOW_WIDTH;
-        g_windowHeight = FALLBACK_WINDOW_HEIGHT;
-        outline = QRegion(0, 0, FALLBACK_WINDOW_WIDTH, FALLBACK_WINDOW_HEIGHT);
-    } else {
-        const QSize size = ImageSize(mask);
-        g_windowWidth = size.width();
-        g_windowHeight = size.height();
+    if (!mask.isNull()) {
+        size = ImageSize(mask);
         outline = RegionFromMask(mask, size.width(), size.height());
+    } else {
+        // Without its mask the window is the whole page picture, so nothing of it is cut off.
+        const QImage picture = LoadSkinImage("/main_normal.jpg");
+        size = picture.isNull() ? QSize(FALLBACK_WINDOW_WIDTH, FALLBACK_WINDOW_HEIGHT)
+                                : ImageSize(picture);
+        outline = QRegion(0, 0, size.width(), size.height());
     }
+    g_windowWidth = size.width();
+    g_windowHeight = size.height();
 
     g_repaintRegion = outline;
     for (int element : {1, 3, 2}) {

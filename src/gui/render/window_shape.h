@@ -11,7 +11,8 @@ class QWidget;
 // The lightest component value that still belongs to the window.
 constexpr int MASK_DARK_LIMIT = 100;
 
-// Size of the main window when its mask cannot be read: the window is then this rectangle.
+// Size of the main window before the skin shapes it, and when neither its mask nor its main
+// page picture can be read.
 constexpr int FALLBACK_WINDOW_WIDTH = 800;
 constexpr int FALLBACK_WINDOW_HEIGHT = 600;
 
@@ -29,5 +30,6 @@ void ApplyWindowShape(QWidget* window, const QRegion& region);
 
 // Sizes and shapes the main window from "/main_mask.jpg": sets g_windowWidth and g_windowHeight,
 // builds the outline and g_repaintRegion (the control rectangles must be loaded) and applies the
-// outline. Without a readable mask the window is a plain rectangle of the fallback size.
+// outline. Without a readable mask the window is a plain rectangle of the size of the main page
+// picture, "/main_normal.jpg", or of the fallback size when that cannot be read either.
 void ShapeMainWindow(QWidget* window);
