@@ -97,7 +97,7 @@ void LoadProfile(const std::string& path, int32_t number, bool fromTemplate)
     g_fireTime = read("FIRE_TIME", SHORT_BUFFER);
 }
 
-void SaveProfile(const std::string& path, int32_t number)
+bool SaveProfile(const std::string& path, int32_t number)
 {
     std::lock_guard lock(g_storeMutex);
     const std::string section = ProfileSection(number);
@@ -121,7 +121,7 @@ void SaveProfile(const std::string& path, int32_t number)
     put("WHEEL_SPEED", g_wheelSpeed);
     put("USB_SPEED", g_reportRate);
     put("FIRE_TIME", g_fireTime);
-    WriteProfileStrings(path, writes);
+    return WriteProfileStrings(path, writes);
 }
 
 void SaveDpiLevel(const std::string& path, int32_t number)
@@ -140,9 +140,9 @@ void SaveReportRate(const std::string& path, int32_t number)
     WriteProfileString(path, section, "USB_SPEED", std::to_string(g_reportRate));
 }
 
-void SaveCurConfig(const std::string& path, int32_t number)
+bool SaveCurConfig(const std::string& path, int32_t number)
 {
-    WriteProfileString(path, INIT_SECTION, "CurConfig", std::to_string(number));
+    return WriteProfileString(path, INIT_SECTION, "CurConfig", std::to_string(number));
 }
 
 void SaveLanguage(const std::string& path, int32_t englishUi)

@@ -26,11 +26,12 @@ void ReadCurConfig(const std::string& path);
 void LoadProfile(const std::string& path, int32_t number, bool fromTemplate);
 
 // Writes all profile settings (23 keys) into section Config<number> of path, as one change.
-void SaveProfile(const std::string& path, int32_t number);
+// False when the file could not be written; it is then unchanged.
+bool SaveProfile(const std::string& path, int32_t number);
 // Writes DPI_LEVEL / USB_SPEED only.
 void SaveDpiLevel(const std::string& path, int32_t number);
 void SaveReportRate(const std::string& path, int32_t number);
 
-// Writes CurConfig / VER_SEL of section "Init".
-void SaveCurConfig(const std::string& path, int32_t number);
+// Writes CurConfig / VER_SEL of section "Init"; false when the file could not be written.
+bool SaveCurConfig(const std::string& path, int32_t number);
 void SaveLanguage(const std::string& path, int32_t englishUi);

@@ -147,10 +147,10 @@ void SendFireTimeReport()
     SendLocked();
 }
 
-void SendAllSettings()
+bool SendAllSettings()
 {
-    SaveCurConfig(g_configPath, g_curConfig);
-    SaveProfile(g_configPath, PROFILE_APPLIED);
+    bool saved = SaveCurConfig(g_configPath, g_curConfig);
+    saved = SaveProfile(g_configPath, PROFILE_APPLIED) && saved;
 
     if (!WriteChannelFailed())
         for (int button = 0; button < BUTTON_COUNT; ++button)
@@ -170,7 +170,8 @@ void SendAllSettings()
         SetWheelScrollLines(g_wheelSpeed + 1);
 
     SendFireTimeReport();
-    SaveProfile(g_configPath, g_curConfig);
+    saved = SaveProfile(g_configPath, g_curConfig) && saved;
+    return saved;
 }
 
 void ExitDriver()

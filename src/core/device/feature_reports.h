@@ -51,8 +51,9 @@ void SendDpiReport(int level);
 void SendLedReport();
 void SendFireTimeReport();
 
-// Saves the profiles and writes every setting into the mouse and the desktop.
-void SendAllSettings();
+// Saves the profiles and writes every setting into the mouse and the desktop. False when a
+// profile write failed (the reports are sent all the same).
+bool SendAllSettings();
 
 // The one way out of the application: tray icon removed, exit report, pointer speed back to
 // EXIT_POINTER_SPEED, main window destroyed.

@@ -314,6 +314,17 @@ std::string ProfileDocument::Get(std::string_view section, std::string_view key,
     return CutToCharacters(TrimRight(defaultValue), maxChars);
 }
 
+bool ProfileDocument::HasSection(std::string_view section) const
+{
+    section = Trim(section);
+    for (const Line& line : m_lines) {
+        auto name = SectionHeader(line.text);
+        if (name && NamesEqual(*name, section))
+            return true;
+    }
+    return false;
+}
+
 bool ProfileDocument::Set(std::string_view section, std::string_view key, std::string_view value)
 {
     section = Trim(section);

@@ -53,6 +53,9 @@ public:
     std::string Get(std::string_view section, std::string_view key, std::string_view defaultValue,
                     size_t bufferSize) const;
 
+    // Whether a section of that name is in the file, with or without keys.
+    bool HasSection(std::string_view section) const;
+
     // Sets one key as a write does; false (and no change) for names or values it cannot hold.
     bool Set(std::string_view section, std::string_view key, std::string_view value);
 
