@@ -10,6 +10,7 @@
 #include "gui/app/gui_state.h"
 #include "gui/app/main_dialog.h"
 #include "gui/render/window_shape.h"
+#include "shipped_skin.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -88,17 +89,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
-    g_skinDir = std::string(TZ608_OUTPUT_DIR) + "/skins";
-    g_englishUi = 1;
-    g_curConfig = 1;
-    CreateLanguageFonts();
-    ApplyDefaultSettings();
-
     auto window = std::make_unique<CKPL_DUruvaDlg>();
-    if (!LoadMainLayout(*window) || !LoadColourLayout(*window) || !LoadAdvancedLayout(*window)) {
-        std::fprintf(stderr, "bench_pointer: no shipped skin in %s\n", g_skinDir.c_str());
+    if (!UseShippedSkin(*window, "bench_pointer"))
         return 1;
-    }
     ShapeMainWindow(window.get());
     PaintCounter counter;
     window->installEventFilter(&counter);
