@@ -131,6 +131,7 @@ void CKPL_DUruvaDlg::ShowPointerHints()
 
 void CKPL_DUruvaDlg::OnLButtonDown(QPoint point, QPoint globalPoint)
 {
+    m_manualDrag = false; // a drag whose release went elsewhere is over
     // The item under the press decides, also when no move came before it.
     OnMouseMove(point);
     const uint8_t page = g_currentPage;
