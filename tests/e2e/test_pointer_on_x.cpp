@@ -48,10 +48,11 @@ protected:
     {
         if (!fs::exists(std::string(TZ608_OUTPUT_DIR) + "/tz608"))
             GTEST_SKIP() << "the utility is built only with Qt";
-        for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/icewm"})
+        for (const char* tool :
+             {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/icewm", "/usr/bin/xauth"})
             if (!fs::exists(tool))
                 GTEST_SKIP() << tool << " is not installed (scripts/setup-deps)";
-        m_x = std::make_unique<XDisplay>(GetParam());
+        m_x = std::make_unique<XDisplay>(GetParam(), (m_temp.Path() / "xauthority").string());
         ASSERT_TRUE(m_x->Ready()) << "no X server" << (GetParam() ? " with icewm" : "");
 
         const fs::path root = m_temp.Path();
@@ -66,17 +67,16 @@ protected:
         m_sim = std::make_unique<SimProcess>((root / "virtual").string(), m_log);
         ASSERT_FALSE(m_sim->SocketPath().empty());
 
-        m_utility = std::make_unique<ChildProcess>(
-            exe.string(), std::vector<std::string>{},
-            ChildProcess::EnvChanges{
-                {"DISPLAY", m_x->Name()},
-                {"QT_QPA_PLATFORM", "xcb"},
-                {"TZ608_NONINTERACTIVE", "1"},
-                {"TZ608_VIRTUAL_DIR", (root / "virtual").string()},
-                {"TZ608_POINTER_SETTINGS_FILE", (root / "pointer.txt").string()},
-                {"XDG_RUNTIME_DIR", (root / "runtime").string()},
-                {"HOME", root.string()},
-            });
+        ChildProcess::EnvChanges env = m_x->Env();
+        env.merge(ChildProcess::EnvChanges{
+            {"QT_QPA_PLATFORM", "xcb"},
+            {"TZ608_NONINTERACTIVE", "1"},
+            {"TZ608_VIRTUAL_DIR", (root / "virtual").string()},
+            {"TZ608_POINTER_SETTINGS_FILE", (root / "pointer.txt").string()},
+            {"XDG_RUNTIME_DIR", (root / "runtime").string()},
+            {"HOME", root.string()},
+        });
+        m_utility = std::make_unique<ChildProcess>(exe.string(), std::vector<std::string>{}, env);
         ASSERT_TRUE(WaitUntil([&] { return !m_utility->Running() || !WindowId().empty(); }));
         ASSERT_FALSE(WindowId().empty()) << m_utility->Output();
         ASSERT_TRUE(WaitUntil([&] { return Features(m_log).size() >= StartReports(); }));

@@ -1,28 +1,46 @@
 // A private X server (Xvfb) for end-to-end tests that need a real X window, with or without a
-// window manager (icewm) on it, and the X tools (xdotool, xprop) run against it.
+// window manager (icewm) on it, and the X tools (xdotool, xprop) run against it. The server only
+// lets in clients with its own cookie, so programs of other tests that run side by side and
+// guess a display number never land on it.
 #pragma once
 
 #include "child_process.h"
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 
 class XDisplay {
 public:
     // Starts Xvfb on a free display number; with a window manager, also icewm, and waits until
-    // it manages the screen. Ready() tells whether all of it came up.
-    explicit XDisplay(bool withWindowManager)
+    // it manages the screen. The cookie is kept in authFile, a file of the test's own folder.
+    // Ready() tells whether all of it came up.
+    XDisplay(bool withWindowManager, const std::string& authFile) : m_authFile(authFile)
     {
         using namespace std::chrono_literals;
+        std::random_device random;
+        std::string cookie;
+        for (int i = 0; i < 4; ++i) {
+            char hex[9];
+            std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(random()));
+            cookie += hex;
+        }
+        // The server takes every cookie of the file, whatever display its entry names.
+        if (!Xauth(":0", cookie))
+            return;
         m_server = std::make_unique<ChildProcess>(
-            "/usr/bin/Xvfb", std::vector<std::string>{"-displayfd", "1", "-screen", "0",
-                                                      "1280x1024x24", "-nolisten", "tcp"});
+            "/usr/bin/Xvfb",
+            std::vector<std::string>{"-displayfd", "1", "-auth", m_authFile, "-screen", "0",
+                                     "1280x1024x24", "-nolisten", "tcp"});
         if (!m_server->Started() || !m_server->WaitForOutput("\n", 10s))
             return;
         const std::string& out = m_server->Output();
         m_display = ":" + out.substr(0, out.find('\n'));
+        if (!Xauth(m_display, cookie))
+            return;
         if (withWindowManager) {
             m_manager =
                 std::make_unique<ChildProcess>("/usr/bin/icewm", std::vector<std::string>{}, Env());
@@ -40,7 +58,10 @@ public:
 
     bool Ready() const { return m_ready; }
     const std::string& Name() const { return m_display; }
-    ChildProcess::EnvChanges Env() const { return {{"DISPLAY", m_display}}; }
+    ChildProcess::EnvChanges Env() const
+    {
+        return {{"DISPLAY", m_display}, {"XAUTHORITY", m_authFile}};
+    }
 
     // Runs an X tool against this display; its output (empty when it failed to finish).
     std::string Run(const std::string& tool, const std::vector<std::string>& args) const
@@ -52,6 +73,14 @@ public:
     }
 
 private:
+    bool Xauth(const std::string& display, const std::string& cookie) const
+    {
+        ChildProcess xauth("/usr/bin/xauth",
+                           {"-f", m_authFile, "add", display, "MIT-MAGIC-COOKIE-1", cookie});
+        return xauth.WaitForExit(std::chrono::seconds(10)) == 0;
+    }
+
+    std::string m_authFile;
     std::unique_ptr<ChildProcess> m_server;
     std::unique_ptr<ChildProcess> m_manager;
     std::string m_display;
