@@ -53,7 +53,8 @@ protected:
             if (!fs::exists(tool))
                 GTEST_SKIP() << tool << " is not installed (scripts/setup-deps)";
         m_x = std::make_unique<XDisplay>(GetParam(), (m_temp.Path() / "xauthority").string());
-        ASSERT_TRUE(m_x->Ready()) << "no X server" << (GetParam() ? " with icewm" : "");
+        ASSERT_TRUE(m_x->Ready()) << "no X server" << (GetParam() ? " with icewm" : "") << ":\n"
+                                  << m_x->Diagnostics();
 
         const fs::path root = m_temp.Path();
         PutShippedData(root / "app");

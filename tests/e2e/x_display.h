@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -35,10 +36,16 @@ public:
             "/usr/bin/Xvfb",
             std::vector<std::string>{"-displayfd", "1", "-auth", m_authFile, "-screen", "0",
                                      "1280x1024x24", "-nolisten", "tcp"});
-        if (!m_server->Started() || !m_server->WaitForOutput("\n", 10s))
+        // The display number comes as a line of its own, maybe after warnings.
+        for (int i = 0; i < 1000 && m_display.empty() && m_server->Running(); ++i) {
+            std::this_thread::sleep_for(10ms);
+            std::istringstream lines(m_server->Output());
+            for (std::string line; std::getline(lines, line) && !lines.eof();)
+                if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
+                    m_display = ":" + line;
+        }
+        if (m_display.empty())
             return;
-        const std::string& out = m_server->Output();
-        m_display = ":" + out.substr(0, out.find('\n'));
         if (!Xauth(m_display, cookie))
             return;
         if (withWindowManager) {
@@ -57,6 +64,14 @@ public:
     }
 
     bool Ready() const { return m_ready; }
+    // What the server and the window manager printed, for a test that fails to start them.
+    std::string Diagnostics()
+    {
+        std::string text = m_server ? m_server->Output() : std::string();
+        if (m_manager)
+            text += m_manager->Output();
+        return text;
+    }
     const std::string& Name() const { return m_display; }
     ChildProcess::EnvChanges Env() const
     {
