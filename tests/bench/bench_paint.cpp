@@ -10,6 +10,7 @@
 #include "gui/render/page_painter.h"
 #include "gui/render/skin_image.h"
 #include "gui/render/window_shape.h"
+#include "shipped_skin.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -84,16 +85,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
-    g_skinDir = std::string(TZ608_OUTPUT_DIR) + "/skins";
-    g_englishUi = 1;
-    g_curConfig = 1;
-    CreateLanguageFonts();
-    ApplyDefaultSettings();
-
     auto window = std::make_unique<BenchWindow>();
-    if (!LoadMainLayout(window->m_layouts) || !LoadColourLayout(window->m_layouts) ||
-        !LoadAdvancedLayout(window->m_layouts) || LoadSkinImage("/main_mask.jpg").isNull()) {
-        std::fprintf(stderr, "bench_paint: no shipped skin in %s\n", g_skinDir.c_str());
+    if (!UseShippedSkin(window->m_layouts, "bench_paint"))
+        return 1;
+    if (LoadSkinImage("/main_mask.jpg").isNull()) {
+        std::fprintf(stderr, "bench_paint: no main mask in %s\n", g_skinDir.c_str());
         return 1;
     }
     OnEraseBkgnd(window.get());

@@ -42,6 +42,8 @@ CKPL_DUruvaDlg::CKPL_DUruvaDlg(QWidget* parent)
     palette.setColor(QPalette::Window, PLAIN_BACKGROUND);
     setPalette(palette);
     OnEraseBkgnd(this);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 CKPL_DUruvaDlg::~CKPL_DUruvaDlg()

@@ -3,6 +3,7 @@
 
 #include "core/skin/skin_layout.h"
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -30,9 +31,28 @@ public:
     // Whether start-up ended the utility on an error (a missing layout file, a mouse that may
     // not be opened) rather than on its normal end without a mouse.
     bool StartFailed() const { return m_startFailed; }
+    // Pointer handlers; points are in window pixels, which are skin pixels.
+    void OnMouseMove(QPoint point);
+    void OnLButtonDown(QPoint point, QPoint globalPoint);
+    void OnLButtonUp(QPoint point);
+
+    void EnterAdvancedPage();
+    void LeaveAdvancedPage();
+    void EnterColourPage();
+    // Stops the LED preview and waits for it.
+    void LeaveColourPage();
+    // Opens the function menu below button box `item` (25..31), after the warning when needed.
+    void OpenFunctionMenu(int item);
+    // Moves the window with the pointer while the primary button stays down.
+    void DragWindow(QPoint globalPoint);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -45,9 +65,22 @@ private:
     bool LoadLayouts();
     void CreateTextFonts();
 
+    void ShowPage(int page);
+    void RepaintPage();
+    void ClearPressedLook();
+    void ShowPointerHints();
+    void ImportProfileFromFile();
+    void OpenWebsite();
+
     bool m_initialised = false;
     bool m_destroyed = false;
     bool m_startFailed = false;
+    // A move of the window by the program itself, where the window manager cannot do it:
+    // where the pointer holds the window, relative to its top-left corner.
+    bool m_manualDrag = false;
+    QPoint m_dragOffset;
+    // The folder an installed utility's import dialog opened last.
+    QString m_importFolder;
 };
 
 // The main window title of the interface language, also the tray tip and how popups name it.

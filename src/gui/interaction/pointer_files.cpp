@@ -1,0 +1,58 @@
+// What the main window opens outside itself: a profile file to import, and the web page.
+#include "gui/app/main_dialog.h"
+
+#include "core/config/profile_import.h"
+#include "core/model/settings_model.h"
+#include "core/platform/message_box.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+
+// A portable run keeps its files beside the executable.
+bool IsPortableRun()
+{
+    return QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath() ==
+           QFileInfo(QString::fromStdString(g_exeDir)).canonicalFilePath();
+}
+
+} // namespace
+
+void CKPL_DUruvaDlg::ImportProfileFromFile()
+{
+    ClearPressedLook();
+    const bool english = g_englishUi == 1;
+    QString folder = QString::fromStdString(g_exeDir);
+    if (!IsPortableRun())
+        folder = m_importFolder.isEmpty() ? QDir::homePath() : m_importFolder;
+
+    QPointer<QFileDialog> dialog = new QFileDialog(
+        this, english ? QStringLiteral("Import a profile") : QStringLiteral("导入配置"), folder,
+        QStringLiteral("All Files(*.ini)"));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    const QStringList files = dialog ? dialog->selectedFiles() : QStringList();
+    delete dialog;
+    // The utility may have ended while the dialog was up (an unplug, a signal).
+    if (m_destroyed || !accepted || files.isEmpty())
+        return;
+
+    const QString path = files.first();
+    m_importFolder = QFileInfo(path).absolutePath();
+    const ImportResult result = ImportProfile(path.toStdString());
+    if (result != ImportResult::Loaded)
+        ShowMessageBox(ImportRefusalMessage(result, path.toStdString(), english));
+    update();
+}
+
+void CKPL_DUruvaDlg::OpenWebsite()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromUtf8(TZ608_WEBSITE_URL)));
+}

@@ -1,0 +1,103 @@
+// A private X server (Xvfb) for end-to-end tests that need a real X window, with or without a
+// window manager (icewm) on it, and the X tools (xdotool, xprop) run against it. The server only
+// lets in clients with its own cookie, so programs of other tests that run side by side and
+// guess a display number never land on it.
+#pragma once
+
+#include "child_process.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+
+class XDisplay {
+public:
+    // Starts Xvfb on a free display number; with a window manager, also icewm, and waits until
+    // it manages the screen. The cookie is kept in authFile, a file of the test's own folder.
+    // Ready() tells whether all of it came up.
+    XDisplay(bool withWindowManager, const std::string& authFile) : m_authFile(authFile)
+    {
+        using namespace std::chrono_literals;
+        std::random_device random;
+        std::string cookie;
+        for (int i = 0; i < 4; ++i) {
+            char hex[9];
+            std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(random()));
+            cookie += hex;
+        }
+        // The server takes every cookie of the file, whatever display its entry names.
+        if (!Xauth(":0", cookie))
+            return;
+        m_server = std::make_unique<ChildProcess>(
+            "/usr/bin/Xvfb",
+            std::vector<std::string>{"-displayfd", "1", "-auth", m_authFile, "-screen", "0",
+                                     "1280x1024x24", "-nolisten", "tcp"});
+        // The display number comes as a line of its own, maybe after warnings.
+        for (int i = 0; i < 1000 && m_display.empty() && m_server->Running(); ++i) {
+            std::this_thread::sleep_for(10ms);
+            std::istringstream lines(m_server->Output());
+            for (std::string line; std::getline(lines, line) && !lines.eof();)
+                if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
+                    m_display = ":" + line;
+        }
+        if (m_display.empty())
+            return;
+        if (!Xauth(m_display, cookie))
+            return;
+        if (withWindowManager) {
+            m_manager =
+                std::make_unique<ChildProcess>("/usr/bin/icewm", std::vector<std::string>{}, Env());
+            for (int i = 0; i < 1000 && m_manager->Running(); ++i) {
+                if (Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
+                    std::string::npos)
+                    break;
+                std::this_thread::sleep_for(10ms);
+            }
+            if (!m_manager->Running())
+                return;
+        }
+        m_ready = true;
+    }
+
+    bool Ready() const { return m_ready; }
+    // What the server and the window manager printed, for a test that fails to start them.
+    std::string Diagnostics()
+    {
+        std::string text = m_server ? m_server->Output() : std::string();
+        if (m_manager)
+            text += m_manager->Output();
+        return text;
+    }
+    const std::string& Name() const { return m_display; }
+    ChildProcess::EnvChanges Env() const
+    {
+        return {{"DISPLAY", m_display}, {"XAUTHORITY", m_authFile}};
+    }
+
+    // Runs an X tool against this display; its output (empty when it failed to finish).
+    std::string Run(const std::string& tool, const std::vector<std::string>& args) const
+    {
+        ChildProcess child("/usr/bin/" + tool, args, Env());
+        if (!child.WaitForExit(std::chrono::seconds(10)))
+            return {};
+        return child.Output();
+    }
+
+private:
+    bool Xauth(const std::string& display, const std::string& cookie) const
+    {
+        ChildProcess xauth("/usr/bin/xauth",
+                           {"-f", m_authFile, "add", display, "MIT-MAGIC-COOKIE-1", cookie});
+        return xauth.WaitForExit(std::chrono::seconds(10)) == 0;
+    }
+
+    std::string m_authFile;
+    std::unique_ptr<ChildProcess> m_server;
+    std::unique_ptr<ChildProcess> m_manager;
+    std::string m_display;
+    bool m_ready = false;
+};

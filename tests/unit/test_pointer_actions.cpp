@@ -1,0 +1,173 @@
+// The pointer's logic without a window: hit testing, the DPI level switches, the fire time and
+// the warning before the function menu.
+#include "core/config/profile_store.h"
+#include "core/model/settings_model.h"
+#include "core/platform/profile_file.h"
+#include "core/skin/pointer_actions.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <climits>
+#include <vector>
+
+namespace {
+
+TEST(HitTest, FindsTheLowestNumberedItemWhoseRectangleHoldsThePoint)
+{
+    const std::vector<LayoutItem> items = {
+        {10, 10, 20, 10},                             // 0: x 10..29, y 10..19
+        {0, 0, 0, 50},                                // 1: no width, never found
+        {25, 15, 20, 20},                             // 2: overlaps 0
+        {-5, -5, 3, 3},                               // 3: negative coordinates
+        {INT_MAX - 1, INT_MAX - 1, INT_MAX, INT_MAX}, // 4: edges beyond int32
+    };
+    const struct {
+        int32_t x, y;
+        int last;
+        int32_t expected;
+    } cases[] = {
+        {10, 10, 4, 0},        {29, 19, 4, 0},       {30, 19, 4, 2},
+        {29, 20, 4, 2},        {27, 17, 4, 0},       {27, 17, 1, 0},
+        {0, 10, 4, NO_ITEM},   {40, 30, 1, NO_ITEM}, // item 2 lies beyond `last`
+        {-5, -3, 4, 3},        {-2, -2, 4, NO_ITEM}, {INT_MAX, INT_MAX, 4, 4},
+        {10, 10, -1, NO_ITEM}, {40, 30, 1000, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HitTest(c.x, c.y, items, c.last), c.expected)
+            << "(" << c.x << ", " << c.y << ") up to " << c.last;
+}
+
+TEST(HitTest, TheMainPageSeesItsControlsAndTheOtherPagesOnlyTheHeader)
+{
+    SkinLayouts layouts;
+    layouts.m_mainItems[19] = {0, 0, 10, 10};
+    layouts.m_mainItems[114] = {20, 0, 10, 10};
+    layouts.m_mainItems[115] = {40, 0, 10, 10}; // the mouse picture: never found
+    layouts.m_advancedItems[37] = {20, 0, 10, 10};
+    layouts.m_advancedItems[38] = {40, 0, 10, 10};
+    layouts.m_colourItems[4] = {20, 0, 10, 10};
+    layouts.m_colourItems[5] = {40, 0, 10, 10};
+
+    EXPECT_EQ(HitTestPage(layouts, 0, 25, 5).main, 114);
+    EXPECT_EQ(HitTestPage(layouts, 1, 25, 5).main, NO_ITEM);
+    EXPECT_EQ(HitTestPage(layouts, 2, 5, 5).main, 19);
+    const HoverItems beyond = HitTestPage(layouts, 0, 45, 5);
+    EXPECT_EQ(beyond.main, NO_ITEM);
+    EXPECT_EQ(beyond.advanced, NO_ITEM);
+    EXPECT_EQ(beyond.colour, NO_ITEM);
+    // The other layouts are tested on every page.
+    EXPECT_EQ(HitTestPage(layouts, 0, 25, 5).advanced, 37);
+    EXPECT_EQ(HitTestPage(layouts, 0, 25, 5).colour, 4);
+}
+
+struct DpiState {
+    std::array<int, 4> enabled;
+    int level;
+    bool operator==(const DpiState&) const = default;
+};
+
+void SetDpi(const DpiState& state)
+{
+    for (int i = 0; i < 4; ++i)
+        g_dpiEnabled[i] = static_cast<uint8_t>(state.enabled[i]);
+    g_dpiLevel = state.level;
+}
+
+DpiState Dpi()
+{
+    return {{g_dpiEnabled[0], g_dpiEnabled[1], g_dpiEnabled[2], g_dpiEnabled[3]}, g_dpiLevel};
+}
+
+TEST(ToggleDpiLevel, NeverLeavesTheCurrentLevelSwitchedOff)
+{
+    const struct {
+        DpiState before;
+        int toggled;
+        DpiState after;
+    } cases[] = {
+        {{{1, 1, 0, 0}, 1}, 1, {{1, 0, 0, 0}, 0}}, // moves forward, wrapping
+        {{{0, 0, 1, 0}, 2}, 2, {{0, 0, 1, 0}, 2}}, // the only level on stays on
+        {{{0, 0, 1, 0}, 2}, 3, {{0, 0, 1, 1}, 2}}, // switching on keeps the level
+        {{{1, 1, 1, 1}, 1}, 1, {{1, 0, 1, 1}, 2}}, // the next one, not the first
+        {{{1, 0, 0, 1}, 3}, 3, {{1, 0, 0, 0}, 0}},
+        {{{1, 1, 1, 1}, 0}, 2, {{1, 1, 0, 1}, 0}}, // another level off: level stays
+        {{{1, 1, 1, 1}, 7}, 0, {{0, 1, 1, 1}, 7}}, // a level from a damaged file is no level
+    };
+    for (const auto& c : cases) {
+        SetDpi(c.before);
+        ToggleDpiLevel(c.toggled);
+        EXPECT_EQ(Dpi(), c.after) << "toggling " << c.toggled;
+    }
+}
+
+TEST(FireTime, FollowsTheBarAndStaysWithinItsRange)
+{
+    const LayoutItem bar{100, 50, 200, 10};
+    EXPECT_EQ(FireTimeAt(150, bar), 75);
+    EXPECT_EQ(FireTimeAt(100, bar), 0);
+    EXPECT_EQ(FireTimeAt(299, bar), 298);
+    EXPECT_EQ(FireTimeAt(99, bar), 0);
+    // A bar wider than 32-bit arithmetic can scale.
+    EXPECT_EQ(FireTimeAt(INT_MAX - 1, LayoutItem{0, 0, INT_MAX, 1}), 299);
+
+    const struct {
+        int32_t time;
+        int delta;
+        int32_t expected;
+    } steps[] = {{300, +1, 300}, {0, -1, 0},         {150, +1, 151},
+                 {150, -1, 149}, {INT_MAX, +1, 300}, {INT_MIN, -1, 0}};
+    for (const auto& s : steps)
+        EXPECT_EQ(FireTimeStep(s.time, s.delta), s.expected) << s.time << " " << s.delta;
+}
+
+TEST(FunctionMenuNeedsWarning, WhenNoOtherButtonKeepsThePrimaryClick)
+{
+    const struct {
+        std::array<int32_t, 7> functions;
+        int button;
+        bool warn;
+    } cases[] = {
+        {{1, 2, 3, 5, 4, 6, 13}, 0, true},  {{1, 2, 3, 5, 4, 6, 13}, 1, false},
+        {{2, 2, 3, 5, 4, 6, 13}, 3, true},  {{2, 1, 3, 5, 4, 6, 13}, 1, true},
+        {{2, 1, 3, 5, 4, 6, 13}, 0, false}, {{1, 1, 3, 5, 4, 6, 13}, 0, false},
+    };
+    for (const auto& c : cases) {
+        for (int i = 0; i < 7; ++i)
+            g_buttonFunction[i] = c.functions[i];
+        EXPECT_EQ(FunctionMenuNeedsWarning(c.button), c.warn) << "button " << c.button;
+    }
+}
+
+TEST(CancelToApplied, RestoresTheAppliedProfileWithTheCurrentLevelOrTheNextOneOn)
+{
+    TempDir dir;
+    const std::string config = dir.File("config.ini");
+    const struct {
+        const char* enabled; // DPI_SET_EN0..3 of the applied profile
+        int level;
+        int expectedLevel;
+        std::array<int, 4> expectedEnabled;
+    } cases[] = {
+        {"1111", 2, 2, {1, 1, 1, 1}},
+        {"1101", 2, 3, {1, 1, 0, 1}},
+        {"1100", 3, 0, {1, 1, 0, 0}},
+        {"0000", 1, 1, {0, 1, 0, 0}}, // a damaged profile: the kept level comes back on
+    };
+    for (const auto& c : cases) {
+        WriteWholeFile(config, "[Config6]\nFIRE_TIME=88\n");
+        for (int i = 0; i < 4; ++i)
+            WriteProfileString(config, "Config6", "DPI_SET_EN" + std::to_string(i),
+                               std::string(1, c.enabled[i]));
+        g_fireTime = 1;
+        g_dpiLevel = c.level;
+        CancelToApplied(config);
+        EXPECT_EQ(g_fireTime, 88);
+        EXPECT_EQ(Dpi(), (DpiState{c.expectedEnabled, c.expectedLevel})) << c.enabled;
+        EXPECT_EQ(GetProfileString(config, "Config6", "DPI_LEVEL", "", 5),
+                  std::to_string(c.expectedLevel));
+    }
+}
+
+} // namespace
