@@ -168,6 +168,37 @@ TEST_F(UtilityWithMouse, ATerminationSignalEndsTheUtilityThroughTheExitSequence)
     }
 }
 
+TEST_F(UtilityWithMouse, ATerminationSignalInAMacroDelayLetsGoOfTheKeyAndEndsAtOnce)
+{
+    WriteUserMacro({{0x04, 1}, {0x04, 2}}, {40000, 0});
+    StartSim();
+    StartUtility();
+    m_sim->Send("press 4");
+    ASSERT_TRUE(WaitUntil([&] { return !MacroReports().empty(); })); // key 04 held for 40 s
+    const auto signalled = std::chrono::steady_clock::now();
+    m_utility->Signal(SIGTERM);
+    // Wait gives up after 10 s, a quarter of the delay: the delay is not waited out.
+    ASSERT_EQ(m_utility->Wait(), 0) << m_utility->Stderr();
+    const double exitMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - signalled)
+            .count();
+    RecordProperty("exit_ms", std::to_string(exitMs));
+
+    // The player lets go of its key; then every key, button and consumer usage is released,
+    // and only then does the mouse hear of the exit.
+    std::vector<std::string> hex;
+    for (const SimTransfer& t : MacroReports())
+        hex.push_back(t.hex);
+    EXPECT_EQ(hex,
+              (std::vector<std::string>{"07 15 04 00 00 00 00 00 00", "07 16 04 FF 00 00 00 00 00",
+                                        "07 15 00 00 00 00 00 00 00", "07 15 00 00 00 00 00 00 00",
+                                        "07 16 00 FF 00 00 00 00 00", "07 17 00 00 00 00 00 00 00",
+                                        "07 20 00 00 00 00 00 00 00"}));
+    auto state = m_sim->State();
+    EXPECT_EQ(state["keys"], "00 00 00 00 00 00");
+    EXPECT_EQ(state["exited"], "1");
+}
+
 TEST_F(UtilityWithMouse, TheDpiButtonChangesTheLevelOfTheCurrentProfile)
 {
     StartSim();

@@ -1,4 +1,5 @@
 #include "core/device/device_link.h"
+#include "core/device/device_thread_control.h"
 #include "core/device/device_threads.h"
 #include "core/device/device_window.h"
 #include "core/device/feature_reports.h"
@@ -42,6 +43,7 @@ protected:
     void TearDown() override
     {
         StopDeviceThreads();
+        g_afterDeviceEventHook = nullptr;
         CloseMouseChannels();
         m_mouse.reset();
         {
@@ -171,6 +173,56 @@ TEST_F(DeviceThreads, RepeatedMacroStopsEarlyOnAnotherPress)
     ASSERT_TRUE(m_mouse->WaitForFeatures(before + 15));
     WaitUntilIdle();
     EXPECT_EQ(m_mouse->Features().size(), before + 15);
+}
+
+// The worker releases an event by clearing the pending flag and the stop request. A press and a
+// release of a hold-mode macro button that land right after that belong to the next event, stop
+// request included: the macro plays one pass, however the two threads interleave.
+std::atomic<int> g_eventsDone{0};
+
+TEST_F(DeviceThreads, APressAndReleaseRightAfterAnEventPlayOnePassInHoldMode)
+{
+    g_macroMode2 = 1;
+    SetUserMacro({{0x05, 1}}, {15});
+    g_eventsDone = 0;
+    g_afterDeviceEventHook = [] {
+        if (g_eventsDone++ != 0)
+            return;
+        const uint8_t press[] = {6, MACRO_BUTTON_EVENT, 0};
+        const uint8_t release[] = {6, MACRO_BUTTON_EVENT, EVENT_RELEASED};
+        HandleInputReport(press, sizeof press);
+        HandleInputReport(release, sizeof release);
+    };
+    Input(0xF1, 0); // the left button: an event with nothing to do on the host
+
+    for (int i = 0; i < 1000 && g_eventsDone < 2; ++i)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(g_eventsDone, 2) << "the hold-mode macro did not stop";
+    // One pass: the key, then the release of the buttons (byte 2 kept) and of the keys.
+    EXPECT_EQ(Reports(3), (std::vector<std::vector<uint8_t>>{
+                              {0x15, 0x05, 0}, {0x16, 0x05, 0xFF}, {0x15, 0, 0}}));
+    EXPECT_EQ(g_macroStopRequest, 0);
+}
+
+TEST_F(DeviceThreads, ExitDriverEndsAMacroInItsDelayAndReleasesEverythingBeforeTheExitReport)
+{
+    SetUserMacro({{0x04, 1}, {0x04, 2}}, {60000, 0});
+    Input(MACRO_BUTTON_EVENT, 0);
+    ASSERT_TRUE(m_mouse->WaitForFeatures(1)); // key 04 held, a minute to wait
+
+    const auto start = std::chrono::steady_clock::now();
+    ExitDriver();
+    // Generous: only a delay waited out would take this long.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+
+    // The player lets go of what it pressed, then ExitDriver releases keys, buttons and the
+    // consumer usage and only then sends the exit report.
+    const std::vector<std::vector<uint8_t>> expected = {
+        {0x15, 0x04, 0},    {0x16, 0x04, 0xFF}, {0x15, 0, 0}, {0x15, 0, 0},
+        {0x16, 0x00, 0xFF}, {0x17, 0, 0},       {0x20, 0, 0}};
+    ASSERT_TRUE(m_mouse->WaitForFeatures(expected.size()));
+    EXPECT_EQ(Reports(3), expected);
+    EXPECT_EQ(g_heldKeys[0], 0);
 }
 
 TEST_F(DeviceThreads, AMultimediaButtonSendsItsConsumerUsage)

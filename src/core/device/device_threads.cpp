@@ -11,6 +11,7 @@
 
 std::mutex g_handOverMutex;
 std::condition_variable g_handOverWake;
+std::atomic<void (*)()> g_afterDeviceEventHook{nullptr};
 
 namespace {
 std::atomic<bool> g_stopping{false};
@@ -28,6 +29,20 @@ template <typename Procedure> std::thread StartRaised(Procedure procedure)
         procedure();
     });
 }
+
+// Waits for the thread to end; false when the caller is that thread, which cannot wait for
+// itself and ends on its own once it sees the stop.
+bool Join(std::thread& thread)
+{
+    if (!thread.joinable())
+        return true;
+    if (thread.get_id() == std::this_thread::get_id()) {
+        thread.detach();
+        return false;
+    }
+    thread.join();
+    return true;
+}
 } // namespace
 
 bool DeviceThreadsStopping()
@@ -35,12 +50,10 @@ bool DeviceThreadsStopping()
     return g_stopping;
 }
 
-void WakeDeviceEventThread()
+bool WaitUnlessStopping(std::chrono::steady_clock::time_point deadline)
 {
-    {
-        std::lock_guard lock(g_handOverMutex);
-    }
-    g_handOverWake.notify_one();
+    std::unique_lock lock(g_handOverMutex);
+    return g_handOverWake.wait_until(lock, deadline, [] { return DeviceThreadsStopping(); });
 }
 
 void StartDeviceThreads()
@@ -56,13 +69,18 @@ void StartDeviceThreads()
 
 void StopDeviceThreads()
 {
-    g_stopping = true;
-    WakeDeviceEventThread();
+    {
+        std::lock_guard lock(g_handOverMutex);
+        g_stopping = true;
+    }
+    g_handOverWake.notify_all();
     const HidHandle channel = g_hReadChannel.exchange(HID_HANDLE_UNSET);
     if (channel != HID_HANDLE_UNSET && channel != HID_HANDLE_FAILED)
         HidClose(channel);
-    if (g_reader.joinable())
-        g_reader.join();
-    if (g_worker.joinable())
-        g_worker.join();
+    const bool readerEnded = Join(g_reader);
+    const bool workerEnded = Join(g_worker);
+    // Once both have ended, nothing is left to stop: work that runs the worker's steps without
+    // the threads (tools, tests) must not find its waits cut short.
+    if (readerEnded && workerEnded)
+        g_stopping = false;
 }

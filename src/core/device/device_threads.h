@@ -1,10 +1,10 @@
 // The two device threads and the hand-over between them.
 //
 // InputReportThread reads the mouse's input reports and hands a button press to
-// DeviceEventThread through g_deviceEventCode and g_deviceEventPending (code first, flag
-// second), with a copy of the report that carried it; presses and releases that arrive while an
-// event is handled become g_macroStopRequest. Only the reader sets the flags and only the worker
-// clears them. The worker sleeps until the reader wakes it, rather than polling.
+// DeviceEventThread through g_deviceEventCode and g_deviceEventPending, with a copy of the
+// report that carried it; presses and releases that arrive while an event is handled become
+// g_macroStopRequest. Only the reader sets the flags and only the worker clears them, both under
+// g_handOverMutex. The worker sleeps until the reader wakes it, rather than polling.
 #pragma once
 
 #include "core/model/settings_model.h"
@@ -36,9 +36,6 @@ uint16_t GetConsumerUsage(int32_t functionCode);
 // The thread procedures; they run until StopDeviceThreads.
 void InputReportThread();
 void DeviceEventThread();
-
-// Wakes the worker after the reader changed a hand-over flag.
-void WakeDeviceEventThread();
 
 // Starts both threads (reader first). Stopping is for tests and tools that must end cleanly:
 // it also closes the read channel, the only way to end a blocked read.
