@@ -2,12 +2,11 @@
 
 #include "core/device/device_link.h"
 #include "core/device/device_thread_control.h"
+#include "core/device/device_threads_realtime.h"
 
 #include <atomic>
 #include <cstdlib>
-#include <sys/resource.h>
 #include <thread>
-#include <unistd.h>
 
 std::mutex g_handOverMutex;
 std::condition_variable g_handOverWake;
@@ -18,14 +17,10 @@ std::atomic<bool> g_stopping{false};
 std::thread g_reader;
 std::thread g_worker;
 
-// The device threads run at a raised priority where the user may have it, so that macro timing
-// and button latency hold up while the machine is busy; otherwise at the normal one.
-constexpr int DEVICE_THREAD_NICENESS = -10;
-
-template <typename Procedure> std::thread StartRaised(Procedure procedure)
+template <typename Procedure> std::thread StartRaised(const char* name, Procedure procedure)
 {
-    return std::thread([procedure] {
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), DEVICE_THREAD_NICENESS);
+    return std::thread([name, procedure] {
+        RaiseDeviceThread(name);
         procedure();
     });
 }
@@ -63,8 +58,8 @@ void StartDeviceThreads()
     static const bool stopAtExit = [] { return std::atexit(StopDeviceThreads) == 0; }();
     (void)stopAtExit;
     g_stopping = false;
-    g_reader = StartRaised(InputReportThread);
-    g_worker = StartRaised(DeviceEventThread);
+    g_reader = StartRaised("reader", InputReportThread);
+    g_worker = StartRaised("worker", DeviceEventThread);
 }
 
 void StopDeviceThreads()
