@@ -2,6 +2,7 @@
 #include "core/device/device_window.h"
 
 #include "fake_virtual_mouse.h"
+#include "scoped_env.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +23,6 @@ class FindMouseTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("TZ608_VIRTUAL_DIR", m_dir.Path().c_str(), 1);
-        // ExitDriver must not touch this desktop's pointer speed.
-        setenv("TZ608_POINTER_SETTINGS_FILE", m_dir.File("no-pointer-settings").c_str(), 1);
         CloseMouseChannels();
         DeviceWindowCallbacks callbacks;
         callbacks.destroyWindow = [this] { ++m_destroyed; };
@@ -35,8 +33,6 @@ protected:
         SetDeviceWindowCallbacks({});
         CloseMouseChannels();
         m_devices.clear();
-        unsetenv("TZ608_VIRTUAL_DIR");
-        unsetenv("TZ608_POINTER_SETTINGS_FILE");
     }
 
     FakeVirtualMouse& Plug(const std::string& name, std::vector<FakeCollection> collections,
@@ -61,6 +57,9 @@ protected:
     }
 
     TempDir m_dir;
+    ScopedEnv m_virtualDir{"TZ608_VIRTUAL_DIR", m_dir.Path().string()};
+    // ExitDriver must not touch this desktop's pointer speed.
+    ScopedEnv m_pointerSettings{"TZ608_POINTER_SETTINGS_FILE", m_dir.File("no-pointer-settings")};
     std::vector<std::unique_ptr<FakeVirtualMouse>> m_devices;
     int m_destroyed = 0;
 };
