@@ -44,6 +44,7 @@ protected:
     {
         StopDeviceThreads();
         g_afterDeviceEventHook = nullptr;
+        StopWatchingDeviceChanges(); // FindMouse started the monitor and its thread
         CloseMouseChannels();
         m_mouse.reset();
         {
