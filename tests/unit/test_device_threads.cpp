@@ -30,6 +30,9 @@ protected:
         CloseMouseChannels();
         ApplyDefaultSettings();
         g_macroMode2 = 0; // not among the defaults; other tests load profiles that set it
+        for (auto& key : g_heldKeys) // the mouse holds nothing yet
+            key = 0;
+        g_mouseButtonState = 0xFF;
         g_configPath = m_dir.File("config.ini");
         g_curConfig = 1;
         m_mouse = std::make_unique<FakeVirtualMouse>(
