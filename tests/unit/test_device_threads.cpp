@@ -246,6 +246,27 @@ TEST_F(DeviceThreads, ExitDriverEndsAMacroInItsDelayAndReleasesEverythingBeforeT
     EXPECT_EQ(g_heldKeys[0], 0);
 }
 
+TEST_F(DeviceThreads, UnpluggingTheMouseEndsAMacroInItsDelay)
+{
+    SetUserMacro({{0x04, 1}, {0x04, 2}}, {60000, 0});
+    Input(MACRO_BUTTON_EVENT, 0);
+    ASSERT_TRUE(m_mouse->WaitForFeatures(1));
+    std::string path;
+    {
+        std::lock_guard lock(g_deviceLinkMutex);
+        path = g_devicePath;
+    }
+    m_mouse.reset();
+
+    // Without a window the monitor's thread handles the removal as well: the two may stop the
+    // device threads at the same moment.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(OnDeviceChange(HidChange::Removal, path));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s) << "the delay was waited out";
+    EXPECT_EQ(g_devicePresent, 0);
+    EXPECT_EQ(g_heldKeys[0], 0) << "nothing is left held";
+}
+
 TEST_F(DeviceThreads, AMultimediaButtonSendsItsConsumerUsage)
 {
     g_buttonFunction[1] = 28; // Mute

@@ -14,6 +14,9 @@ std::atomic<void (*)()> g_afterDeviceEventHook{nullptr};
 
 namespace {
 std::atomic<bool> g_stopping{false};
+// Starting and stopping are serialised: an unplug seen on the monitor's thread and an exit on
+// the window thread may both stop the threads, and a thread may be joined only once.
+std::mutex g_lifecycleMutex;
 std::thread g_reader;
 std::thread g_worker;
 
@@ -57,6 +60,7 @@ void StartDeviceThreads()
     // so when the display goes away) must not meet them still joinable: that would abort it.
     static const bool stopAtExit = [] { return std::atexit(StopDeviceThreads) == 0; }();
     (void)stopAtExit;
+    std::lock_guard lifecycle(g_lifecycleMutex);
     g_stopping = false;
     g_reader = StartRaised("reader", InputReportThread);
     g_worker = StartRaised("worker", DeviceEventThread);
@@ -64,6 +68,7 @@ void StartDeviceThreads()
 
 void StopDeviceThreads()
 {
+    std::lock_guard lifecycle(g_lifecycleMutex);
     {
         std::lock_guard lock(g_handOverMutex);
         g_stopping = true;
