@@ -4,11 +4,15 @@
 //                     against the recorded delay (median, p99, worst) and the drift of the whole
 //   ButtonLatency     a press of a multimedia-key button until its consumer report arrives
 //   SendAllSettings   the whole configuration sequence with its profile writes
+// MacroTiming and ButtonLatency run twice: on the machine as it is ("quiet"), and while two busy
+// processes per core run at normal priority ("loaded"). The label says which scheduling the
+// device threads were granted (real time, RealtimeKit, nice or normal).
 #include "../e2e/sim_log.h"
 #include "../e2e/sim_process.h"
 
 #include "core/device/device_link.h"
 #include "core/device/device_threads.h"
+#include "core/device/device_threads_realtime.h"
 #include "core/device/feature_reports.h"
 #include "core/model/macro_model.h"
 
@@ -16,11 +20,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sched.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +43,71 @@ double Percentile(std::vector<double> values, double p)
     const size_t index =
         std::min(values.size() - 1, static_cast<size_t>(std::ceil(p * values.size())) - 1);
     return values[index];
+}
+
+// Two processes per core that only spin, at normal priority, for the life of the object.
+class BusyLoad {
+public:
+    explicit BusyLoad(bool on)
+    {
+        if (!on)
+            return;
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < 2 * cores; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlives the benchmark
+                sched_param normal{};
+                sched_setscheduler(0, SCHED_OTHER, &normal);
+                setpriority(PRIO_PROCESS, 0, 0);
+                volatile unsigned long spins = 0;
+                for (;;)
+                    spins = spins + 1;
+            }
+            if (pid > 0)
+                m_children.push_back(pid);
+        }
+    }
+    ~BusyLoad()
+    {
+        for (pid_t pid : m_children)
+            kill(pid, SIGKILL);
+        for (pid_t pid : m_children)
+            waitpid(pid, nullptr, 0);
+    }
+    BusyLoad(const BusyLoad&) = delete;
+    BusyLoad& operator=(const BusyLoad&) = delete;
+
+private:
+    std::vector<pid_t> m_children;
+};
+
+// What a device thread of this process is granted; the device threads ask the same way.
+DeviceThreadScheduling GrantedScheduling()
+{
+    DeviceThreadScheduling granted{};
+    std::thread([&granted] { granted = RaiseDeviceThread("bench probe"); }).join();
+    return granted;
+}
+
+// The mouse is hardware of its own: every thread of its process gets what the device threads
+// may get, so that the log times measure the utility rather than the sim.
+void RaiseSim(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (dir == nullptr)
+        return;
+    while (dirent* entry = readdir(dir)) {
+        const pid_t tid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (tid <= 0)
+            continue;
+        sched_param parameter{};
+        parameter.sched_priority = DEVICE_THREAD_RT_PRIORITY;
+        if (sched_setscheduler(tid, SCHED_RR, &parameter) != 0)
+            setpriority(PRIO_PROCESS, static_cast<id_t>(tid), DEVICE_THREAD_NICENESS);
+    }
+    closedir(dir);
 }
 
 // A folder with a virtual mouse in it, found and with the device threads running.
@@ -51,9 +127,7 @@ public:
         g_curConfig = 1;
         ApplyDefaultSettings();
         m_sim = std::make_unique<SimProcess>(m_root + "/virtual", Log());
-        // The mouse is hardware of its own: its side gets the device threads' priority, where
-        // the user may give it, so that the log times measure the utility rather than the sim.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(m_sim->Pid()), -10);
+        RaiseSim(m_sim->Pid());
         m_ok = !m_sim->SocketPath().empty() && FindMouse();
         if (m_ok)
             StartDeviceThreads();
@@ -84,10 +158,11 @@ void WaitForIdle()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-void MacroTiming(benchmark::State& state)
+void MacroTiming(benchmark::State& state, bool loaded)
 {
     constexpr int EVENTS = 200;
     MouseSession session;
+    state.SetLabel(SchedulingName(GrantedScheduling()));
     if (!session.Ok()) {
         state.SkipWithError("virtual mouse not found");
         return;
@@ -109,6 +184,7 @@ void MacroTiming(benchmark::State& state)
 
     std::vector<double> errors;
     double drift = 0;
+    const BusyLoad load(loaded);
     for (auto _ : state) {
         const size_t before = ReadSimLog(session.Log()).size();
         session.Sim().Send("press 5");
@@ -138,16 +214,18 @@ void MacroTiming(benchmark::State& state)
     state.counters["total_drift_ms"] = drift;
 }
 
-void ButtonLatency(benchmark::State& state)
+void ButtonLatency(benchmark::State& state, bool loaded)
 {
     constexpr int PRESSES = 200;
     MouseSession session;
+    state.SetLabel(SchedulingName(GrantedScheduling()));
     if (!session.Ok()) {
         state.SkipWithError("virtual mouse not found");
         return;
     }
     g_buttonFunction[1] = 28; // Mute on device button 2
     std::vector<double> latencies;
+    const BusyLoad load(loaded);
     for (auto _ : state) {
         for (int i = 0; i < PRESSES; ++i) {
             session.Sim().Send("press 2");
@@ -193,8 +271,22 @@ void SendAllSettingsBench(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(MacroTiming)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ButtonLatency)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(MacroTiming, quiet, false)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(MacroTiming, loaded, true)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ButtonLatency, quiet, false)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ButtonLatency, loaded, true)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(SendAllSettingsBench)
     ->Name("SendAllSettings")
     ->Iterations(200)

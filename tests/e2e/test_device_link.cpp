@@ -31,6 +31,9 @@ const std::string PREPARED_CONFIG = "[Init]\r\nCurConfig=2\r\nVER_SEL=1\r\n"
                                     PREPARED_PROFILE_2;
 const std::vector<std::string>& EXPECTED_SETTINGS = PREPARED_PROFILE_2_REPORTS;
 
+// What the Mute button of profile 2 (K6=28, device button 9) sends.
+constexpr const char* MUTE_REPORT = "07 17 00 E2";
+
 class UtilityWithMouse : public ::testing::Test {
 protected:
     void SetUp() override
@@ -89,15 +92,44 @@ protected:
         ASSERT_TRUE(WriteMacroFile(m_appDir + "/Macro_EN.dat"));
     }
 
-    // Feature reports after the start-up settings, with their times in the sim's log.
+    // Feature reports after the start-up settings, with their times in the sim's log; up to the
+    // first Mute report when there is one (see WaitUntilWorkerIdle).
     std::vector<SimTransfer> MacroReports()
     {
         std::vector<SimTransfer> reports;
         size_t features = 0;
-        for (const SimTransfer& t : ReadSimLog(Log()))
-            if (t.kind == "FEATURE" && ++features > EXPECTED_SETTINGS.size())
-                reports.push_back(t);
+        for (const SimTransfer& t : ReadSimLog(Log())) {
+            if (t.kind != "FEATURE" || ++features <= EXPECTED_SETTINGS.size())
+                continue;
+            if (t.hex.rfind(MUTE_REPORT, 0) == 0)
+                break;
+            reports.push_back(t);
+        }
         return reports;
+    }
+
+    // Waits until the utility has finished the event it handles. The Mute button (device
+    // button 9) is pressed again and again: a press is handed over only when no event is
+    // pending, and then its consumer report reaches the mouse. In hold mode a press while an
+    // event is pending does nothing, so the probe cannot stop the macro under test.
+    bool WaitUntilWorkerIdle()
+    {
+        return WaitUntil([&] {
+            m_sim->Send("press 9");
+            for (const SimTransfer& t : ReadSimLog(Log()))
+                if (t.kind == "FEATURE" && t.hex.rfind(MUTE_REPORT, 0) == 0)
+                    return true;
+            return false;
+        });
+    }
+
+    // The time in the sim's log of the first input report that starts with `hex`; -1 if none.
+    double InputTime(const std::string& hex)
+    {
+        for (const SimTransfer& t : ReadSimLog(Log()))
+            if (t.kind == "INPUT" && t.hex.rfind(hex, 0) == 0)
+                return t.ms;
+        return -1;
     }
 
     std::string ProfileValue(const char* section, const char* key)
@@ -149,6 +181,37 @@ TEST_F(UtilityWithMouse, ATerminationSignalEndsTheUtilityThroughTheExitSequence)
         m_sim.reset();
         std::filesystem::remove(Log());
     }
+}
+
+TEST_F(UtilityWithMouse, ATerminationSignalInAMacroDelayLetsGoOfTheKeyAndEndsAtOnce)
+{
+    WriteUserMacro({{0x04, 1}, {0x04, 2}}, {40000, 0});
+    StartSim();
+    StartUtility();
+    m_sim->Send("press 4");
+    ASSERT_TRUE(WaitUntil([&] { return !MacroReports().empty(); })); // key 04 held for 40 s
+    const auto signalled = std::chrono::steady_clock::now();
+    m_utility->Signal(SIGTERM);
+    // Wait gives up after 10 s, a quarter of the delay: the delay is not waited out.
+    ASSERT_EQ(m_utility->Wait(), 0) << m_utility->Stderr();
+    const double exitMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - signalled)
+            .count();
+    RecordProperty("exit_ms", std::to_string(exitMs));
+
+    // The player lets go of its key; then every key, button and consumer usage is released,
+    // and only then does the mouse hear of the exit.
+    std::vector<std::string> hex;
+    for (const SimTransfer& t : MacroReports())
+        hex.push_back(t.hex);
+    EXPECT_EQ(hex,
+              (std::vector<std::string>{"07 15 04 00 00 00 00 00 00", "07 16 04 FF 00 00 00 00 00",
+                                        "07 15 00 00 00 00 00 00 00", "07 15 00 00 00 00 00 00 00",
+                                        "07 16 00 FF 00 00 00 00 00", "07 17 00 00 00 00 00 00 00",
+                                        "07 20 00 00 00 00 00 00 00"}));
+    auto state = m_sim->State();
+    EXPECT_EQ(state["keys"], "00 00 00 00 00 00");
+    EXPECT_EQ(state["exited"], "1");
 }
 
 TEST_F(UtilityWithMouse, TheDpiButtonChangesTheLevelOfTheCurrentProfile)
@@ -249,7 +312,7 @@ TEST_F(UtilityWithMouse, AMacroButtonPlaysItsEventsWithTheRecordedDelays)
     m_sim->Send("press 4");
     m_sim->Send("release 4");
     ASSERT_TRUE(WaitUntil([&] { return MacroReports().size() >= 6; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(WaitUntilWorkerIdle());
     const auto reports = MacroReports();
 
     std::vector<std::string> hex;
@@ -279,19 +342,26 @@ TEST_F(UtilityWithMouse, InHoldModeReleasingTheButtonStopsAfterThePassUnderWay)
     std::string config = PREPARED_CONFIG;
     config.replace(config.find("MACRO_MODE2=0"), 13, "MACRO_MODE2=1");
     std::ofstream(m_config, std::ios::binary | std::ios::trunc) << config;
-    WriteUserMacro({{0x05, 1}, {0x05, 2}}, {30, 30});
+    WriteUserMacro({{0x05, 1}, {0x05, 2}}, {100, 100}); // four reports and 220 ms a pass
     StartSim();
     StartUtility();
     m_sim->Send("press 4");
     ASSERT_TRUE(WaitUntil([&] { return MacroReports().size() >= 6; })); // in the second pass
     m_sim->Send("release 4");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const size_t played = MacroReports().size();
-    EXPECT_EQ(played % 4, 0u) << "a pass once begun finishes";
-    EXPECT_GE(played, 8u);
-    EXPECT_LE(played, 12u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(MacroReports().size(), played) << "no pass after the release";
+    ASSERT_TRUE(WaitUntilWorkerIdle());
+
+    // Passes are counted against the times in the sim's log, not after a fixed sleep: the ones
+    // that began before the mouse sent the release, the pass under way finishing, and at most
+    // one whose start raced the release.
+    const double releasedMs = InputTime("06 F4 80");
+    ASSERT_GE(releasedMs, 0) << "the sim logged no release";
+    const auto reports = MacroReports();
+    EXPECT_EQ(reports.size() % 4, 0u) << "a pass once begun finishes";
+    size_t begun = 0;
+    for (size_t i = 0; i < reports.size(); i += 4)
+        begun += reports[i].ms < releasedMs ? 1 : 0;
+    EXPECT_GE(begun, 2u);
+    EXPECT_LE(reports.size() / 4, begun + 1) << "the release did not stop the macro";
     m_sim->Send("unplug");
     EXPECT_EQ(m_utility->Wait(), 0);
 }

@@ -1,10 +1,12 @@
 #include "core/device/device_link.h"
+#include "core/device/device_thread_control.h"
 #include "core/device/device_threads.h"
 #include "core/device/device_window.h"
 #include "core/device/feature_reports.h"
 #include "core/model/macro_model.h"
 
 #include "fake_virtual_mouse.h"
+#include "scoped_env.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +27,12 @@ class DeviceThreads : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("TZ608_VIRTUAL_DIR", m_dir.Path().c_str(), 1);
-        setenv("TZ608_POINTER_SETTINGS_FILE", m_dir.File("no-pointer-settings").c_str(), 1);
         CloseMouseChannels();
         ApplyDefaultSettings();
+        g_macroMode2 = 0; // not among the defaults; other tests load profiles that set it
+        for (auto& key : g_heldKeys) // the mouse holds nothing yet
+            key = 0;
+        g_mouseButtonState = 0xFF;
         g_configPath = m_dir.File("config.ini");
         g_curConfig = 1;
         m_mouse = std::make_unique<FakeVirtualMouse>(
@@ -42,6 +46,8 @@ protected:
     void TearDown() override
     {
         StopDeviceThreads();
+        g_afterDeviceEventHook = nullptr;
+        StopWatchingDeviceChanges(); // FindMouse started the monitor and its thread
         CloseMouseChannels();
         m_mouse.reset();
         {
@@ -52,8 +58,6 @@ protected:
         g_deviceEventPending = 0;
         g_macroStopRequest = 0;
         g_configPath.clear();
-        unsetenv("TZ608_VIRTUAL_DIR");
-        unsetenv("TZ608_POINTER_SETTINGS_FILE");
     }
 
     void SetUserMacro(std::vector<MacroEvent> events, std::vector<uint16_t> delays)
@@ -83,6 +87,18 @@ protected:
         return reports;
     }
 
+    // Passes of `reportsPerPass` reports whose first report reached the mouse before `moment`:
+    // they had begun before the test sent its input. Counting against the mouse's times rather
+    // than after a fixed sleep keeps a loaded machine from failing the test.
+    size_t PassesStartedBefore(std::chrono::steady_clock::time_point moment, size_t reportsPerPass)
+    {
+        const auto times = m_mouse->FeatureTimes();
+        size_t passes = 0;
+        for (size_t i = 0; i < times.size(); i += reportsPerPass)
+            passes += times[i] < moment ? 1 : 0;
+        return passes;
+    }
+
     void WaitUntilIdle()
     {
         for (int i = 0; i < 1000 && g_deviceEventPending != 0; ++i)
@@ -90,6 +106,8 @@ protected:
     }
 
     TempDir m_dir;
+    ScopedEnv m_virtualDir{"TZ608_VIRTUAL_DIR", m_dir.Path().string()};
+    ScopedEnv m_pointerSettings{"TZ608_POINTER_SETTINGS_FILE", m_dir.File("no-pointer-settings")};
     std::unique_ptr<FakeVirtualMouse> m_mouse;
 };
 
@@ -133,27 +151,27 @@ TEST_F(DeviceThreads, AMacroButtonPlaysItsEventsWithTheRecordedDelays)
 TEST_F(DeviceThreads, InHoldModeAReleaseStopsAfterThePassUnderWay)
 {
     g_macroMode2 = 1;
-    SetUserMacro({{0x05, 1}, {0x05, 2}}, {40, 40});
+    SetUserMacro({{0x05, 1}, {0x05, 2}}, {100, 100}); // four reports and 220 ms a pass
     Input(MACRO_BUTTON_EVENT, 0);
     ASSERT_TRUE(m_mouse->WaitForFeatures(5)); // into the second pass
     Input(MACRO_BUTTON_EVENT, 0);             // a second press does not stop it in hold mode
-    std::this_thread::sleep_for(30ms);
+    const auto released = std::chrono::steady_clock::now();
     Input(MACRO_BUTTON_EVENT, 0x80);
     WaitUntilIdle();
     ASSERT_EQ(g_deviceEventPending, 0);
 
     const size_t played = m_mouse->Features().size();
     EXPECT_EQ(played % 4, 0u) << "passes are never cut short";
-    EXPECT_GE(played, 8u);
-    EXPECT_LE(played, 12u);
-    std::this_thread::sleep_for(150ms);
-    EXPECT_EQ(m_mouse->Features().size(), played) << "nothing plays after the stop";
+    const size_t begun = PassesStartedBefore(released, 4);
+    EXPECT_GE(begun, 2u);
+    // The pass under way finishes; only one whose start raced the release may follow it.
+    EXPECT_LE(played / 4, begun + 1);
     EXPECT_EQ(g_macroStopRequest, 0);
 }
 
 TEST_F(DeviceThreads, RepeatedMacroStopsEarlyOnAnotherPress)
 {
-    SetUserMacro({{0x06, 1}}, {30});
+    SetUserMacro({{0x06, 1}}, {100}); // three reports and 120 ms a pass
     {
         std::lock_guard lock(g_macroMutex);
         g_macros[0].repeatMode = 1;
@@ -161,9 +179,14 @@ TEST_F(DeviceThreads, RepeatedMacroStopsEarlyOnAnotherPress)
     }
     Input(MACRO_BUTTON_EVENT, 0);
     ASSERT_TRUE(m_mouse->WaitForFeatures(1));
+    const auto stopped = std::chrono::steady_clock::now();
     Input(0xF1, 0); // another button
     WaitUntilIdle();
-    EXPECT_EQ(m_mouse->Features().size(), 3u) << "the first pass finishes, no second begins";
+    ASSERT_EQ(g_deviceEventPending, 0);
+    EXPECT_EQ(m_mouse->Features().size() % 3, 0u);
+    const size_t begun = PassesStartedBefore(stopped, 3);
+    EXPECT_EQ(begun, 1u);
+    EXPECT_LE(m_mouse->Features().size() / 3, begun + 1) << "the macro did not stop early";
 
     // Left alone, all five passes play.
     const size_t before = m_mouse->Features().size();
@@ -171,6 +194,77 @@ TEST_F(DeviceThreads, RepeatedMacroStopsEarlyOnAnotherPress)
     ASSERT_TRUE(m_mouse->WaitForFeatures(before + 15));
     WaitUntilIdle();
     EXPECT_EQ(m_mouse->Features().size(), before + 15);
+}
+
+// The worker releases an event by clearing the pending flag and the stop request. A press and a
+// release of a hold-mode macro button that land right after that belong to the next event, stop
+// request included: the macro plays one pass, however the two threads interleave.
+std::atomic<int> g_eventsDone{0};
+
+TEST_F(DeviceThreads, APressAndReleaseRightAfterAnEventPlayOnePassInHoldMode)
+{
+    g_macroMode2 = 1;
+    SetUserMacro({{0x05, 1}}, {15});
+    g_eventsDone = 0;
+    g_afterDeviceEventHook = [] {
+        if (g_eventsDone++ != 0)
+            return;
+        const uint8_t press[] = {6, MACRO_BUTTON_EVENT, 0};
+        const uint8_t release[] = {6, MACRO_BUTTON_EVENT, EVENT_RELEASED};
+        HandleInputReport(press, sizeof press);
+        HandleInputReport(release, sizeof release);
+    };
+    Input(0xF1, 0); // the left button: an event with nothing to do on the host
+
+    for (int i = 0; i < 1000 && g_eventsDone < 2; ++i)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(g_eventsDone, 2) << "the hold-mode macro did not stop";
+    // One pass: the key, then the release of the buttons (byte 2 kept) and of the keys.
+    EXPECT_EQ(Reports(3), (std::vector<std::vector<uint8_t>>{
+                              {0x15, 0x05, 0}, {0x16, 0x05, 0xFF}, {0x15, 0, 0}}));
+    EXPECT_EQ(g_macroStopRequest, 0);
+}
+
+TEST_F(DeviceThreads, ExitDriverEndsAMacroInItsDelayAndReleasesEverythingBeforeTheExitReport)
+{
+    SetUserMacro({{0x04, 1}, {0x04, 2}}, {60000, 0});
+    Input(MACRO_BUTTON_EVENT, 0);
+    ASSERT_TRUE(m_mouse->WaitForFeatures(1)); // key 04 held, a minute to wait
+
+    const auto start = std::chrono::steady_clock::now();
+    ExitDriver();
+    // Generous: only a delay waited out would take this long.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+
+    // The player lets go of what it pressed, then ExitDriver releases keys, buttons and the
+    // consumer usage and only then sends the exit report.
+    const std::vector<std::vector<uint8_t>> expected = {
+        {0x15, 0x04, 0},    {0x16, 0x04, 0xFF}, {0x15, 0, 0}, {0x15, 0, 0},
+        {0x16, 0x00, 0xFF}, {0x17, 0, 0},       {0x20, 0, 0}};
+    ASSERT_TRUE(m_mouse->WaitForFeatures(expected.size()));
+    EXPECT_EQ(Reports(3), expected);
+    EXPECT_EQ(g_heldKeys[0], 0);
+}
+
+TEST_F(DeviceThreads, UnpluggingTheMouseEndsAMacroInItsDelay)
+{
+    SetUserMacro({{0x04, 1}, {0x04, 2}}, {60000, 0});
+    Input(MACRO_BUTTON_EVENT, 0);
+    ASSERT_TRUE(m_mouse->WaitForFeatures(1));
+    std::string path;
+    {
+        std::lock_guard lock(g_deviceLinkMutex);
+        path = g_devicePath;
+    }
+    m_mouse.reset();
+
+    // Without a window the monitor's thread handles the removal as well: the two may stop the
+    // device threads at the same moment.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(OnDeviceChange(HidChange::Removal, path));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s) << "the delay was waited out";
+    EXPECT_EQ(g_devicePresent, 0);
+    EXPECT_EQ(g_heldKeys[0], 0) << "nothing is left held";
 }
 
 TEST_F(DeviceThreads, AMultimediaButtonSendsItsConsumerUsage)

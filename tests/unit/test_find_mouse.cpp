@@ -4,6 +4,7 @@
 #include "core/platform/message_box.h"
 
 #include "fake_virtual_mouse.h"
+#include "scoped_env.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +25,6 @@ class FindMouseTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("TZ608_VIRTUAL_DIR", m_dir.Path().c_str(), 1);
-        // ExitDriver must not touch this desktop's pointer speed.
-        setenv("TZ608_POINTER_SETTINGS_FILE", m_dir.File("no-pointer-settings").c_str(), 1);
         CloseMouseChannels();
         DeviceWindowCallbacks callbacks;
         callbacks.destroyWindow = [this] { ++m_destroyed; };
@@ -39,8 +37,6 @@ protected:
         SetDeviceWindowCallbacks({});
         CloseMouseChannels();
         m_devices.clear();
-        unsetenv("TZ608_VIRTUAL_DIR");
-        unsetenv("TZ608_POINTER_SETTINGS_FILE");
     }
 
     FakeVirtualMouse& Plug(const std::string& name, std::vector<FakeCollection> collections,
@@ -65,6 +61,9 @@ protected:
     }
 
     TempDir m_dir;
+    ScopedEnv m_virtualDir{"TZ608_VIRTUAL_DIR", m_dir.Path().string()};
+    // ExitDriver must not touch this desktop's pointer speed.
+    ScopedEnv m_pointerSettings{"TZ608_POINTER_SETTINGS_FILE", m_dir.File("no-pointer-settings")};
     std::vector<std::unique_ptr<FakeVirtualMouse>> m_devices;
     int m_destroyed = 0;
 };
@@ -173,7 +172,8 @@ TEST_F(FindMouseTest, AMouseThatAnotherProcessDrivesIsRefused)
     SetMessageBoxHandler([&](const std::string& text) { shown.push_back(text); });
 
     EXPECT_EQ(ConnectMouseAtStartup(), StartupMouse::Unusable);
-    EXPECT_EQ(g_hReadChannel, HID_HANDLE_FAILED);
+    // ExitDriver's stop of the device threads takes the read handle back to unset.
+    EXPECT_TRUE(g_hReadChannel == HID_HANDLE_FAILED || g_hReadChannel == HID_HANDLE_UNSET);
     EXPECT_EQ(g_hWriteChannel, HID_HANDLE_FAILED);
     EXPECT_EQ(BusyMouseNode(), m_dir.File("m.sock"));
     ASSERT_EQ(shown.size(), 1u);

@@ -2,6 +2,7 @@
 #include "core/platform/hid.h"
 
 #include "../e2e/sim_process.h"
+#include "scoped_env.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +22,7 @@ namespace {
 
 class HidVirtualTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        setenv("TZ608_VIRTUAL_DIR", m_dir.Path().c_str(), 1);
-        m_log = m_dir.File("sim.log");
-    }
-    void TearDown() override { unsetenv("TZ608_VIRTUAL_DIR"); }
+    void SetUp() override { m_log = m_dir.File("sim.log"); }
 
     std::vector<std::string> VirtualInterfaces() const
     {
@@ -43,6 +39,7 @@ protected:
     }
 
     TempDir m_dir;
+    ScopedEnv m_virtualDir{"TZ608_VIRTUAL_DIR", m_dir.Path().string()};
     std::string m_log;
 };
 

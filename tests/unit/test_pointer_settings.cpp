@@ -2,6 +2,7 @@
 #include "core/platform/pointer_settings_backend.h"
 #include "core/platform/pointer_speed_scale.h"
 
+#include "scoped_env.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,9 @@ namespace {
 
 class PointerSettingsFile : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("TZ608_POINTER_SETTINGS_FILE", m_file.c_str(), 1); }
-    void TearDown() override { unsetenv("TZ608_POINTER_SETTINGS_FILE"); }
-
     TempDir m_dir;
     std::string m_file = m_dir.File("pointer.txt");
+    ScopedEnv m_pointerSettings{"TZ608_POINTER_SETTINGS_FILE", m_file};
 };
 
 } // namespace

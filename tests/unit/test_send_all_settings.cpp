@@ -2,6 +2,7 @@
 #include "core/device/feature_reports.h"
 #include "core/platform/profile_file.h"
 
+#include "scoped_env.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@ class SendAllSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("TZ608_POINTER_SETTINGS_FILE", m_pointerFile.c_str(), 1);
         g_configPath = m_dir.File("config.ini");
         ApplyDefaultSettings();
         SetDeviceWindowCallbacks({
@@ -32,7 +32,6 @@ protected:
     void TearDown() override
     {
         SetDeviceWindowCallbacks({});
-        unsetenv("TZ608_POINTER_SETTINGS_FILE");
         g_configPath.clear();
         g_curConfig = 0;
     }
@@ -44,6 +43,7 @@ protected:
 
     TempDir m_dir;
     std::string m_pointerFile = m_dir.File("pointer.txt");
+    ScopedEnv m_pointerSettings{"TZ608_POINTER_SETTINGS_FILE", m_pointerFile};
     std::vector<std::string> m_calls;
 };
 

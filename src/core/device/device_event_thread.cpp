@@ -9,7 +9,6 @@
 
 #include <array>
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -37,7 +36,7 @@ constexpr auto CONSUMER_KEY_HOLD = std::chrono::milliseconds(10);
 void SendConsumerKey(uint16_t usage)
 {
     SendConsumerReport(usage);
-    std::this_thread::sleep_for(CONSUMER_KEY_HOLD);
+    WaitUnlessStopping(std::chrono::steady_clock::now() + CONSUMER_KEY_HOLD);
     SendConsumerReport(0);
 }
 
@@ -93,20 +92,29 @@ void HandleDeviceEvent(uint8_t eventCode)
 
 void DeviceEventThread()
 {
-    while (!DeviceThreadsStopping()) {
+    while (true) {
+        uint8_t eventCode = 0;
         {
             std::unique_lock lock(g_handOverMutex);
             g_handOverWake.wait(lock, [] {
                 return g_deviceEventPending != 0 || g_macroStopRequest != 0 ||
                        DeviceThreadsStopping();
             });
+            if (DeviceThreadsStopping())
+                return;
+            if (g_deviceEventPending == 0) {
+                g_macroStopRequest = 0; // a release that came while nothing was playing
+                continue;
+            }
+            eventCode = g_deviceEventCode;
         }
-        if (g_deviceEventPending == 0) {
-            g_macroStopRequest = 0; // a release that came while nothing was playing
-            continue;
+        HandleDeviceEvent(eventCode);
+        {
+            std::lock_guard lock(g_handOverMutex);
+            g_deviceEventPending = 0;
+            g_macroStopRequest = 0;
         }
-        HandleDeviceEvent(g_deviceEventCode);
-        g_deviceEventPending = 0;
-        g_macroStopRequest = 0;
+        if (auto hook = g_afterDeviceEventHook.load())
+            hook();
     }
 }

@@ -1,12 +1,26 @@
-// Shared by the two device threads: the stop flag and the worker's wake-up.
+// Shared by the two device threads: the stop flag, the hand-over lock and the worker's wake-up.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
 bool DeviceThreadsStopping();
 
-// The worker waits on this until a hand-over flag is set or the threads stop. The reader
-// changes a flag, then takes and releases the mutex before it notifies, so no wake-up is lost.
+// The hand-over flags g_deviceEventPending, g_deviceEventCode and g_macroStopRequest change
+// only under this mutex, so that the reader's decision and the worker's release of an event
+// never interleave: the worker clears the pending flag and the stop request in one step, and a
+// press and release that come right after that step belong wholly to the next event.
 extern std::mutex g_handOverMutex;
+// The worker waits on this until a hand-over flag is set or the threads stop. The reader
+// changes the flags under g_handOverMutex before it notifies, so no wake-up is lost.
 extern std::condition_variable g_handOverWake;
+
+// Waits until `deadline`, or less when the device threads are told to stop; true when they
+// were. Every wait of the worker goes through here, so that stopping never waits out a delay.
+bool WaitUnlessStopping(std::chrono::steady_clock::time_point deadline);
+
+// Called by the worker right after it has released an event, outside the lock. Tests use it to
+// land reports exactly at that moment; null otherwise.
+extern std::atomic<void (*)()> g_afterDeviceEventHook;

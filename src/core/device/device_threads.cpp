@@ -2,31 +2,44 @@
 
 #include "core/device/device_link.h"
 #include "core/device/device_thread_control.h"
+#include "core/device/device_threads_realtime.h"
 
 #include <atomic>
 #include <cstdlib>
-#include <sys/resource.h>
 #include <thread>
-#include <unistd.h>
 
 std::mutex g_handOverMutex;
 std::condition_variable g_handOverWake;
+std::atomic<void (*)()> g_afterDeviceEventHook{nullptr};
 
 namespace {
 std::atomic<bool> g_stopping{false};
+// Starting and stopping are serialised: an unplug seen on the monitor's thread and an exit on
+// the window thread may both stop the threads, and a thread may be joined only once.
+std::mutex g_lifecycleMutex;
 std::thread g_reader;
 std::thread g_worker;
 
-// The device threads run at a raised priority where the user may have it, so that macro timing
-// and button latency hold up while the machine is busy; otherwise at the normal one.
-constexpr int DEVICE_THREAD_NICENESS = -10;
-
-template <typename Procedure> std::thread StartRaised(Procedure procedure)
+template <typename Procedure> std::thread StartRaised(const char* name, Procedure procedure)
 {
-    return std::thread([procedure] {
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), DEVICE_THREAD_NICENESS);
+    return std::thread([name, procedure] {
+        RaiseDeviceThread(name);
         procedure();
     });
+}
+
+// Waits for the thread to end; false when the caller is that thread, which cannot wait for
+// itself and ends on its own once it sees the stop.
+bool Join(std::thread& thread)
+{
+    if (!thread.joinable())
+        return true;
+    if (thread.get_id() == std::this_thread::get_id()) {
+        thread.detach();
+        return false;
+    }
+    thread.join();
+    return true;
 }
 } // namespace
 
@@ -35,12 +48,10 @@ bool DeviceThreadsStopping()
     return g_stopping;
 }
 
-void WakeDeviceEventThread()
+bool WaitUnlessStopping(std::chrono::steady_clock::time_point deadline)
 {
-    {
-        std::lock_guard lock(g_handOverMutex);
-    }
-    g_handOverWake.notify_one();
+    std::unique_lock lock(g_handOverMutex);
+    return g_handOverWake.wait_until(lock, deadline, [] { return DeviceThreadsStopping(); });
 }
 
 void StartDeviceThreads()
@@ -49,20 +60,27 @@ void StartDeviceThreads()
     // so when the display goes away) must not meet them still joinable: that would abort it.
     static const bool stopAtExit = [] { return std::atexit(StopDeviceThreads) == 0; }();
     (void)stopAtExit;
+    std::lock_guard lifecycle(g_lifecycleMutex);
     g_stopping = false;
-    g_reader = StartRaised(InputReportThread);
-    g_worker = StartRaised(DeviceEventThread);
+    g_reader = StartRaised("reader", InputReportThread);
+    g_worker = StartRaised("worker", DeviceEventThread);
 }
 
 void StopDeviceThreads()
 {
-    g_stopping = true;
-    WakeDeviceEventThread();
+    std::lock_guard lifecycle(g_lifecycleMutex);
+    {
+        std::lock_guard lock(g_handOverMutex);
+        g_stopping = true;
+    }
+    g_handOverWake.notify_all();
     const HidHandle channel = g_hReadChannel.exchange(HID_HANDLE_UNSET);
     if (channel != HID_HANDLE_UNSET && channel != HID_HANDLE_FAILED)
         HidClose(channel);
-    if (g_reader.joinable())
-        g_reader.join();
-    if (g_worker.joinable())
-        g_worker.join();
+    const bool readerEnded = Join(g_reader);
+    const bool workerEnded = Join(g_worker);
+    // Once both have ended, nothing is left to stop: work that runs the worker's steps without
+    // the threads (tools, tests) must not find its waits cut short.
+    if (readerEnded && workerEnded)
+        g_stopping = false;
 }

@@ -1,10 +1,10 @@
 // The two device threads and the hand-over between them.
 //
 // InputReportThread reads the mouse's input reports and hands a button press to
-// DeviceEventThread through g_deviceEventCode and g_deviceEventPending (code first, flag
-// second), with a copy of the report that carried it; presses and releases that arrive while an
-// event is handled become g_macroStopRequest. Only the reader sets the flags and only the worker
-// clears them. The worker sleeps until the reader wakes it, rather than polling.
+// DeviceEventThread through g_deviceEventCode and g_deviceEventPending, with a copy of the
+// report that carried it; presses and releases that arrive while an event is handled become
+// g_macroStopRequest. Only the reader sets the flags and only the worker clears them, both under
+// g_handOverMutex. The worker sleeps until the reader wakes it, rather than polling.
 #pragma once
 
 #include "core/model/settings_model.h"
@@ -37,11 +37,8 @@ uint16_t GetConsumerUsage(int32_t functionCode);
 void InputReportThread();
 void DeviceEventThread();
 
-// Wakes the worker after the reader changed a hand-over flag.
-void WakeDeviceEventThread();
-
-// Starts both threads (reader first). The main window stops them when it goes, and so does the
-// process's exit; tests and tools stop them themselves. Stopping also closes the read channel,
-// the only way to end a blocked read.
+// Starts both threads (reader first), each raised as RaiseDeviceThread describes. ExitDriver
+// stops them, as do the window's end and the process's exit: a wait of the worker ends at once,
+// and the read channel is closed, the only way to end a blocked read. Safe to call again.
 void StartDeviceThreads();
 void StopDeviceThreads();

@@ -2,12 +2,13 @@
 
 #include "core/config/profile_store.h"
 #include "core/device/device_link.h"
+#include "core/device/device_thread_control.h"
+#include "core/device/device_threads.h"
 #include "core/device/device_window.h"
 #include "core/platform/hid.h"
 #include "core/platform/pointer_settings.h"
 
 #include <chrono>
-#include <thread>
 
 std::mutex g_featureReportMutex;
 std::array<uint8_t, REPORT_BUFFER_SIZE> g_featureReport{};
@@ -43,6 +44,21 @@ void SendMouseButtonsLocked()
     g_featureReport[1] = COMMAND_MOUSE_BUTTONS;
     g_featureReport[3] = g_mouseButtonState;
     SendLocked();
+}
+
+void SendConsumerLocked(uint16_t usage)
+{
+    g_featureReport[1] = COMMAND_CONSUMER;
+    g_featureReport[2] = static_cast<uint8_t>(usage >> 8);
+    g_featureReport[3] = static_cast<uint8_t>(usage & 0xFF);
+    SendLocked();
+}
+
+// A step of ReleaseAllKeys; cut short when the device threads stop, since the releases must
+// still go out before the exit report.
+void WaitReleaseStep()
+{
+    WaitUnlessStopping(std::chrono::steady_clock::now() + RELEASE_STEP);
 }
 
 } // namespace
@@ -181,8 +197,18 @@ FileStatus SendAllSettings()
 void ExitDriver()
 {
     RemoveTrayIconOfWindow();
+    // A macro under way ends here, so nothing is pressed after the mouse has been told to let
+    // go; and the mouse lets go of every key, button and consumer usage before it hears of the
+    // exit, so no key stays held after the utility.
+    StopDeviceThreads();
     if (!WriteChannelFailed()) {
         std::lock_guard lock(g_featureReportMutex);
+        for (auto& slot : g_heldKeys)
+            slot = 0;
+        SendKeysLocked();
+        g_mouseButtonState |= 0x07;
+        SendMouseButtonsLocked();
+        SendConsumerLocked(0);
         g_featureReport[1] = COMMAND_EXIT;
         g_featureReport[2] = 0;
         g_featureReport[3] = 0;
@@ -229,13 +255,13 @@ void SendKeyEvent(uint8_t code, uint8_t action)
 
 void ReleaseAllKeys()
 {
-    std::this_thread::sleep_for(RELEASE_STEP);
+    WaitReleaseStep();
     {
         std::lock_guard lock(g_featureReportMutex);
         g_mouseButtonState |= 0x07;
         SendMouseButtonsLocked();
     }
-    std::this_thread::sleep_for(RELEASE_STEP);
+    WaitReleaseStep();
     std::lock_guard lock(g_featureReportMutex);
     for (auto& slot : g_heldKeys)
         slot = 0;
@@ -245,8 +271,5 @@ void ReleaseAllKeys()
 void SendConsumerReport(uint16_t usage)
 {
     std::lock_guard lock(g_featureReportMutex);
-    g_featureReport[1] = COMMAND_CONSUMER;
-    g_featureReport[2] = static_cast<uint8_t>(usage >> 8);
-    g_featureReport[3] = static_cast<uint8_t>(usage & 0xFF);
-    SendLocked();
+    SendConsumerLocked(usage);
 }

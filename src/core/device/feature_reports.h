@@ -56,15 +56,17 @@ void SendFireTimeReport();
 // sent even when a save fails; the first failed save is returned.
 FileStatus SendAllSettings();
 
-// The one way out of the application: tray icon removed, exit report, pointer speed back to
-// EXIT_POINTER_SPEED, main window destroyed.
+// The one way out of the application: tray icon removed, device threads stopped (a macro under
+// way ends at once), every key, mouse button and consumer usage released, exit report, pointer
+// speed back to EXIT_POINTER_SPEED, main window destroyed.
 void ExitDriver();
 
 // Makes the mouse press (action 1) or release (action 2) a key (HID usage below 240) or a mouse
 // button (240 left, 241 right, 242 middle) and sends what it now holds.
 void SendKeyEvent(uint8_t code, uint8_t action);
 
-// Lets go of every mouse button, then of every key, 10 ms apart (about 20 ms in all).
+// Lets go of every mouse button, then of every key, 10 ms apart (about 20 ms in all; at once
+// when the device threads are stopping).
 void ReleaseAllKeys();
 
 // Presents one Consumer-page usage (report 0x17).

@@ -20,23 +20,25 @@ void HandleInputReport(const uint8_t* report, size_t length)
         return;
     const uint8_t code = report[1];
     const uint8_t value = length > 2 ? report[2] : 0;
-
-    if (code <= EVENT_CODE_BASE) {
-        if (g_deviceEventPending == 1)
-            g_macroStopRequest = 1;
-    } else if (value != EVENT_RELEASED) {
-        if (g_deviceEventPending == 0) {
-            std::fill(g_eventReport.begin(), g_eventReport.end(), uint8_t{0});
-            std::copy_n(report, std::min(length, g_eventReport.size()), g_eventReport.begin());
-            g_deviceEventCode = code;
-            g_deviceEventPending = 1;
-        } else if (g_macroMode2 == 0) {
+    {
+        std::lock_guard lock(g_handOverMutex);
+        if (code <= EVENT_CODE_BASE) {
+            if (g_deviceEventPending == 1)
+                g_macroStopRequest = 1;
+        } else if (value != EVENT_RELEASED) {
+            if (g_deviceEventPending == 0) {
+                std::fill(g_eventReport.begin(), g_eventReport.end(), uint8_t{0});
+                std::copy_n(report, std::min(length, g_eventReport.size()), g_eventReport.begin());
+                g_deviceEventCode = code;
+                g_deviceEventPending = 1;
+            } else if (g_macroMode2 == 0) {
+                g_macroStopRequest = 1;
+            }
+        } else if (g_macroMode2 != 0) {
             g_macroStopRequest = 1;
         }
-    } else if (g_macroMode2 != 0) {
-        g_macroStopRequest = 1;
     }
-    WakeDeviceEventThread();
+    g_handOverWake.notify_all();
 }
 
 void InputReportThread()

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 void PlayMacro(const MacroRecord& record, int passes)
 {
@@ -16,7 +15,8 @@ void PlayMacro(const MacroRecord& record, int passes)
             SendKeyEvent(record.events[e].code, record.events[e].action);
             const int delay = std::max<int>(record.delays[e], MACRO_MIN_DELAY_MS);
             deadline += std::chrono::milliseconds(delay);
-            std::this_thread::sleep_until(deadline);
+            if (WaitUnlessStopping(deadline))
+                break; // the rest of the pass is dropped; what it pressed is let go below
         }
         ReleaseAllKeys();
         if (g_macroStopRequest == 1 || DeviceThreadsStopping())

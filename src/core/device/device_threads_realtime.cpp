@@ -1,0 +1,136 @@
+#include "core/device/device_threads_realtime.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sched.h>
+#include <string>
+#include <sys/resource.h>
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* RTKIT_SERVICE = "org.freedesktop.RealtimeKit1";
+constexpr const char* RTKIT_PATH = "/org/freedesktop/RealtimeKit1";
+// RealtimeKit's own defaults, used when it does not say.
+constexpr int64_t RTKIT_DEFAULT_RTTIME_USEC = 200000;
+constexpr int32_t RTKIT_DEFAULT_MAX_PRIORITY = 20;
+// A thread waiting for the bus serves no button meanwhile.
+constexpr uint64_t RTKIT_CALL_TIMEOUT_USEC = 500000;
+
+bool TraceEnabled()
+{
+    const char* value = std::getenv("TZ608_TRACE");
+    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
+bool SetRoundRobin(pid_t tid, int priority)
+{
+    sched_param parameter{};
+    parameter.sched_priority = priority;
+    return sched_setscheduler(tid, SCHED_RR | SCHED_RESET_ON_FORK, &parameter) == 0;
+}
+
+struct BusCloser {
+    void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
+};
+
+template <typename T> T RealtimeKitProperty(sd_bus* bus, const char* name, char type, T fallback)
+{
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    T value = fallback;
+    if (sd_bus_get_property_trivial(bus, RTKIT_SERVICE, RTKIT_PATH, RTKIT_SERVICE, name, &error,
+                                    type, &value) < 0)
+        value = fallback;
+    sd_bus_error_free(&error);
+    return value;
+}
+
+// RealtimeKit grants real-time scheduling only to a process whose real-time CPU time is limited
+// to at most its maximum: a thread that spins without blocking for that long gets SIGXCPU.
+bool LimitRealtimeCpuTime(int64_t maxUsec)
+{
+    if (maxUsec <= 0)
+        return false;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_RTTIME, &limit) != 0)
+        return false;
+    const auto max = static_cast<rlim_t>(maxUsec);
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max <= max)
+        return true;
+    limit.rlim_cur = max;
+    limit.rlim_max = max;
+    return setrlimit(RLIMIT_RTTIME, &limit) == 0;
+}
+
+} // namespace
+
+bool RequestRealtimeKit(pid_t tid, int priority)
+{
+    sd_bus* raw = nullptr;
+    if (sd_bus_open_system(&raw) < 0)
+        return false;
+    std::unique_ptr<sd_bus, BusCloser> bus(raw);
+    sd_bus_set_method_call_timeout(bus.get(), RTKIT_CALL_TIMEOUT_USEC);
+
+    const auto maxPriority = RealtimeKitProperty<int32_t>(bus.get(), "MaxRealtimePriority", 'i',
+                                                          RTKIT_DEFAULT_MAX_PRIORITY);
+    const auto maxRtTime =
+        RealtimeKitProperty<int64_t>(bus.get(), "RTTimeUSecMax", 'x', RTKIT_DEFAULT_RTTIME_USEC);
+    if (maxPriority < 1 || !LimitRealtimeCpuTime(maxRtTime))
+        return false;
+
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    const int result = sd_bus_call_method(
+        bus.get(), RTKIT_SERVICE, RTKIT_PATH, RTKIT_SERVICE, "MakeThreadRealtime", &error, nullptr,
+        "tu", static_cast<uint64_t>(tid), static_cast<uint32_t>(std::min(priority, maxPriority)));
+    sd_bus_error_free(&error);
+    return result >= 0;
+}
+
+const char* SchedulingName(DeviceThreadScheduling scheduling)
+{
+    switch (scheduling) {
+    case DeviceThreadScheduling::RealTime:
+        return "SCHED_RR";
+    case DeviceThreadScheduling::RealtimeKit:
+        return "SCHED_RR through RealtimeKit";
+    case DeviceThreadScheduling::Nice:
+        return "nice";
+    case DeviceThreadScheduling::Normal:
+        break;
+    }
+    return "normal";
+}
+
+DeviceThreadScheduling RaiseDeviceThread(const char* name)
+{
+    const pid_t tid = gettid();
+    DeviceThreadScheduling granted = DeviceThreadScheduling::Normal;
+    if (SetRoundRobin(tid, DEVICE_THREAD_RT_PRIORITY))
+        granted = DeviceThreadScheduling::RealTime;
+    else if (RequestRealtimeKit(tid, DEVICE_THREAD_RT_PRIORITY))
+        granted = DeviceThreadScheduling::RealtimeKit;
+    else if (setpriority(PRIO_PROCESS, static_cast<id_t>(tid), DEVICE_THREAD_NICENESS) == 0)
+        granted = DeviceThreadScheduling::Nice;
+
+    if (TraceEnabled()) {
+        std::string line =
+            std::string("tz608 trace device thread ") + name + ": " + SchedulingName(granted);
+        if (granted == DeviceThreadScheduling::Nice) {
+            line += " " + std::to_string(DEVICE_THREAD_NICENESS);
+        } else if (granted != DeviceThreadScheduling::Normal) {
+            sched_param parameter{};
+            sched_getparam(tid, &parameter);
+            line += " priority " + std::to_string(parameter.sched_priority);
+        }
+        line += "\n";
+        // One write per line keeps lines of different threads apart.
+        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+    }
+    return granted;
+}
