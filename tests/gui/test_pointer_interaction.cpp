@@ -207,7 +207,8 @@ TEST_F(PointerTest, AFailedSaveOrApplyIsToldToTheUser)
     SetMessageBoxHandler({});
     ASSERT_EQ(messages.size(), 2u);
     for (const std::string& message : messages)
-        EXPECT_NE(message.find("could not be saved"), std::string::npos) << message;
+        EXPECT_EQ(message.rfind("Could not save \"" + ConfigPath().toStdString() + "\"", 0), 0u)
+            << message;
     EXPECT_EQ(g_pointerPressed, 0);
 }
 

@@ -3,10 +3,10 @@
 #include "gui/app/main_dialog.h"
 
 #include "core/config/profile_store.h"
-#include "core/config/save_failure.h"
 #include "core/device/feature_reports.h"
 #include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
+#include "core/platform/file_status.h"
 #include "core/platform/message_box.h"
 #include "core/skin/pointer_actions.h"
 #include "gui/interaction/function_menu.h"
@@ -148,9 +148,9 @@ void CKPL_DUruvaDlg::OnLButtonDown(QPoint point, QPoint globalPoint)
     case PressStep::None:
         break;
     case PressStep::SaveProfile:
-        if (!SaveProfile(g_configPath, g_curConfig)) {
+        if (const FileStatus saved = SaveProfile(g_configPath, g_curConfig); !saved) {
             ClearPressedLook();
-            ShowMessageBox(SaveFailedMessage(g_configPath, g_englishUi == 1));
+            ShowMessageBox(FileStatusMessage(saved, g_englishUi == 1));
         }
         break;
     case PressStep::SwitchPage:
@@ -188,8 +188,8 @@ void CKPL_DUruvaDlg::OnLButtonUp(QPoint point)
         CancelToApplied(g_configPath);
         break;
     case ReleaseStep::Apply:
-        if (!SendAllSettings())
-            ShowMessageBox(SaveFailedMessage(g_configPath, g_englishUi == 1));
+        if (const FileStatus saved = SendAllSettings(); !saved)
+            ShowMessageBox(FileStatusMessage(saved, g_englishUi == 1));
         break;
     case ReleaseStep::SelectProfile:
         SelectProfile(g_configPath, result.value);
