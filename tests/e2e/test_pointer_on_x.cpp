@@ -1,6 +1,7 @@
 // The utility on a real X server, clicked and dragged with xdotool, with a window manager
 // (icewm) and on a bare server: a profile button loads a profile that reaches the mouse only on
-// apply, and a press on no item drags the window.
+// apply, a function chosen in the menu of a button box reaches the mouse only on apply, and a
+// press on no item drags the window.
 #include "child_process.h"
 #include "portable_folder.h"
 #include "prepared_profile.h"
@@ -15,8 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -41,6 +45,25 @@ struct Point {
     int x = 0;
     int y = 0;
 };
+
+// The height of a baseline or progressive JPEG image from its frame header; 0 when none is found.
+int JpegHeight(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(data[i]); };
+    size_t i = 2; // after the start-of-image marker
+    while (i + 9 <= data.size() && byte(i) == 0xFF) {
+        const unsigned char marker = byte(i + 1);
+        const size_t length = (byte(i + 2) << 8) | byte(i + 3);
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame)
+            return (byte(i + 5) << 8) | byte(i + 6);
+        i += 2 + length;
+    }
+    return 0;
+}
 
 class PointerOnX : public testing::TestWithParam<bool> {
 protected:
@@ -93,9 +116,12 @@ protected:
         return id.substr(0, id.find('\n'));
     }
 
-    Point WindowPosition()
+    Point WindowPosition() { return PositionOf(WindowId()); }
+
+    // A window's top-left corner on the screen.
+    Point PositionOf(const std::string& id)
     {
-        std::istringstream lines(m_x->Run("xdotool", {"getwindowgeometry", "--shell", WindowId()}));
+        std::istringstream lines(m_x->Run("xdotool", {"getwindowgeometry", "--shell", id}));
         Point p;
         for (std::string line; std::getline(lines, line);) {
             if (line.rfind("X=", 0) == 0)
@@ -106,17 +132,32 @@ protected:
         return p;
     }
 
-    // The middle of a main-layout item in screen coordinates.
-    Point ItemCentre(int item)
+    // A main-layout item's x, y, width and height relative to the window.
+    std::array<int, 4> ItemRect(int item)
     {
         const std::string layout =
             fs::path(m_config).parent_path() / "skins/INI_EN/skin_main_en.ini";
         LayoutFields fields;
         SplitLayoutValue(GetProfileString(layout, "BUTTONPOS", std::to_string(item), "", 260),
                          fields);
+        return {ParseLeadingInt(fields[1]), ParseLeadingInt(fields[2]), ParseLeadingInt(fields[3]),
+                ParseLeadingInt(fields[4])};
+    }
+
+    // The middle of a main-layout item in screen coordinates.
+    Point ItemCentre(int item)
+    {
+        const auto [x, y, width, height] = ItemRect(item);
         const Point window = WindowPosition();
-        return {window.x + ParseLeadingInt(fields[1]) + ParseLeadingInt(fields[3]) / 2,
-                window.y + ParseLeadingInt(fields[2]) + ParseLeadingInt(fields[4]) / 2};
+        return {window.x + x + width / 2, window.y + y + height / 2};
+    }
+
+    // The visible function menu's window, or "".
+    std::string MenuId()
+    {
+        std::string id =
+            m_x->Run("xdotool", {"search", "--onlyvisible", "--name", "^MainMenuDlg$"});
+        return id.substr(0, id.find('\n'));
     }
 
     void Xdotool(std::vector<std::string> args) { m_x->Run("xdotool", args); }
@@ -152,6 +193,48 @@ TEST_P(PointerOnX, AProfileButtonLoadsAndApplySendsThatProfile)
     EXPECT_EQ(std::vector<std::string>(sent.begin() + StartReports(), sent.end()),
               PREPARED_PROFILE_2_REPORTS);
     EXPECT_EQ(CurConfig(), "2");
+}
+
+TEST_P(PointerOnX, AFunctionChosenInTheMenuReachesTheMouseOnApply)
+{
+    // Box 26 is button 1 (mouse button code 2), function 0 in Config1; button 0 keeps function 1,
+    // so the menu opens without the warning.
+    constexpr int BOX = 26;
+    constexpr int ROW = 4; // function 4
+    const std::vector<std::string> atStart = Features(m_log);
+    ASSERT_EQ(atStart.size(), StartReports());
+    ASSERT_NE(std::find(atStart.begin(), atStart.end(), "07 10 02 00 00 00 00 00 00"),
+              atStart.end());
+
+    ClickItem(BOX);
+    std::string menu;
+    ASSERT_TRUE(WaitUntil([&] { return !(menu = MenuId()).empty(); })) << m_utility->Output();
+
+    // The menu's top-left corner is the box's bottom-left corner.
+    const Point window = WindowPosition();
+    const auto [boxX, boxY, boxWidth, boxHeight] = ItemRect(BOX);
+    const Point at = PositionOf(menu);
+    EXPECT_EQ(at.x - window.x, boxX);
+    EXPECT_EQ(at.y - window.y, boxY + boxHeight);
+
+    const int rowHeight = JpegHeight(fs::path(m_config).parent_path() / "skins/menu_mask.jpg") / 10;
+    ASSERT_GT(rowHeight, 0);
+    const Point row{at.x + 20, at.y + (ROW - 1) * rowHeight + rowHeight / 2};
+    Xdotool({"mousemove", "--sync", std::to_string(row.x), std::to_string(row.y), "click", "1"});
+    // The choice closes the menu; nothing reaches the mouse or the file before apply.
+    ASSERT_TRUE(WaitUntil([&] { return MenuId().empty(); })) << m_utility->Output();
+    EXPECT_EQ(Features(m_log), atStart);
+    EXPECT_NE(GetProfileString(m_config, "Config1", "K1", "", 5), "4");
+
+    ClickItem(3); // apply
+    ASSERT_TRUE(WaitUntil([&] { return Features(m_log).size() >= 2 * StartReports(); }))
+        << m_utility->Output();
+    const std::vector<std::string> sent = Features(m_log);
+    std::vector<std::string> expected = atStart;
+    *std::find(expected.begin(), expected.end(), "07 10 02 00 00 00 00 00 00") =
+        "07 10 02 04 00 00 00 00 00";
+    EXPECT_EQ(std::vector<std::string>(sent.begin() + StartReports(), sent.end()), expected);
+    EXPECT_EQ(GetProfileString(m_config, "Config1", "K1", "", 5), "4");
 }
 
 TEST_P(PointerOnX, APressOnNoItemDragsTheWindow)
