@@ -37,3 +37,9 @@ inline std::vector<std::string> Features(const std::vector<SimTransfer>& transfe
             hex.push_back(t.hex);
     return hex;
 }
+
+// The feature reports of a virtual mouse's log file.
+inline std::vector<std::string> Features(const std::string& logPath)
+{
+    return Features(ReadSimLog(logPath));
+}

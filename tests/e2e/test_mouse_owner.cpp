@@ -23,14 +23,6 @@ constexpr const char* CONFIG =
     "WHEEL_SPEED=3\r\nFIRE_TIME=100\r\n";
 constexpr size_t START_UP_REPORTS = 14;
 
-std::vector<std::string> Features(const std::string& log)
-{
-    std::vector<std::string> hex;
-    for (const SimTransfer& t : ReadSimLog(log))
-        if (t.kind == "FEATURE")
-            hex.push_back(t.hex);
-    return hex;
-}
 
 // A portable copy of the utility in root/app whose virtual mice are those of mouseDir.
 std::string PrepareUtility(const std::filesystem::path& root, const std::filesystem::path& mouseDir)

@@ -32,14 +32,6 @@ const std::string CONFIG = "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n"
                            "[Config1]\r\nK0=1\r\nDPI_LEVEL=0\r\nDPI_SET_EN0=1\r\n" +
                            PREPARED_PROFILE_2;
 
-std::vector<std::string> Features(const std::string& log)
-{
-    std::vector<std::string> hex;
-    for (const SimTransfer& t : ReadSimLog(log))
-        if (t.kind == "FEATURE")
-            hex.push_back(t.hex);
-    return hex;
-}
 
 struct Point {
     int x = 0;
