@@ -47,7 +47,7 @@ TEST_F(MacroPanelTest, AddMakesABlankMacroOrSelectsTheOneOfThatName)
     EXPECT_EQ(MacroName(g_macros[1]), u"second");
     EXPECT_EQ(g_macros[1].eventCount, 0);
     EXPECT_EQ(g_macros[1].repeatMode, 0);
-    EXPECT_EQ(g_macros[1].repeatCount, 1);
+    EXPECT_EQ(+g_macros[1].repeatCount, 1);
     EXPECT_EQ(g_macros[1].events[100].code, 0) << "nothing left of the old table";
     EXPECT_TRUE(g_eventRows.empty());
 
@@ -107,7 +107,7 @@ TEST_F(MacroPanelTest, DeleteSelectsTheMacroBeforeTheDeletedOne)
         EXPECT_EQ(SelectedMacroName(), c.left[c.selected]);
         EXPECT_EQ(g_eventRows.front(), EventRowText(g_macros[c.selected].events[0]));
         EXPECT_EQ(g_macros[2].eventCount, 0) << "the vacated record is empty";
-        EXPECT_EQ(g_macros[2].repeatCount, 1);
+        EXPECT_EQ(+g_macros[2].repeatCount, 1);
     }
 }
 
@@ -161,13 +161,13 @@ TEST_F(MacroPanelTest, SaveStoresARepeatCountWithinItsRangeAndWritesTheTable)
         const SaveResult saved = SaveMacros(text);
         EXPECT_EQ(saved.result, PanelResult::Done) << text;
         EXPECT_TRUE(static_cast<bool>(saved.written)) << text;
-        EXPECT_EQ(saved.repeatCount, count) << text;
+        EXPECT_EQ(+saved.repeatCount, count) << text;
 
         g_macros = {};
         ReadUserMacroFile(g_macroFilePath);
         EXPECT_EQ(g_macroCount, 2);
-        EXPECT_EQ(g_macros[1].repeatCount, count) << text;
-        EXPECT_EQ(g_macros[0].repeatCount, 1) << "only the selected macro takes the count";
+        EXPECT_EQ(+g_macros[1].repeatCount, count) << text;
+        EXPECT_EQ(+g_macros[0].repeatCount, 1) << "only the selected macro takes the count";
     }
 }
 
@@ -178,7 +178,7 @@ TEST_F(MacroPanelTest, AFailedWriteIsReported)
     const SaveResult saved = SaveMacros("3");
     EXPECT_EQ(saved.result, PanelResult::Done);
     EXPECT_FALSE(static_cast<bool>(saved.written));
-    EXPECT_EQ(g_macros[0].repeatCount, 3) << "memory keeps the count for the next try";
+    EXPECT_EQ(+g_macros[0].repeatCount, 3) << "memory keeps the count for the next try";
 }
 
 TEST_F(MacroPanelTest, AtMostOneRepeatModeIsOnAndTheRepeatBoxFollowsIt)

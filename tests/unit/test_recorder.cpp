@@ -40,7 +40,7 @@ TEST_F(RecorderTest, ARecordingTakesKeysWithTheTimeBetweenThem)
     EXPECT_TRUE(g_eventRows.empty());
     EXPECT_EQ(Record().eventCount, 0) << "players see no events until the stop";
     EXPECT_EQ(Record().repeatMode, 0);
-    EXPECT_EQ(Record().repeatCount, 1);
+    EXPECT_EQ(+Record().repeatCount, 1);
     EXPECT_EQ(Record().events[200].code, 0) << "the record starts blank";
     EXPECT_EQ(MacroName(Record()), u"rec");
 
@@ -165,7 +165,7 @@ TEST_F(RecorderTest, StartingNeedsAMacroButStoppingAlwaysWorks)
     EXPECT_EQ(g_recordingMacro, 0);
     EXPECT_TRUE(StopRecording());
     EXPECT_EQ(Record().eventCount, 0) << "a stop without keys leaves the macro empty";
-    EXPECT_EQ(Record().repeatCount, 1);
+    EXPECT_EQ(+Record().repeatCount, 1);
     EXPECT_TRUE(g_eventRows.empty());
     MacroRecord blank{};
     EXPECT_EQ(std::memcmp(&g_macros[BLANK_MACRO_INDEX], &blank, sizeof blank), 0);

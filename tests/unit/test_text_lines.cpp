@@ -31,7 +31,8 @@ TEST(TextLines, EveryLineEndingSplitsAndTheLastNeedsNone)
         EXPECT_EQ(lines, c.lines) << testing::PrintToString(c.text);
         // What was read as lines is written as the same lines.
         std::vector<std::string> again;
-        for (std::string_view line : SplitLines(JoinLines(lines)))
+        const std::string joined = JoinLines(lines);
+        for (std::string_view line : SplitLines(joined))
             again.emplace_back(line);
         EXPECT_EQ(again, c.lines) << testing::PrintToString(c.text);
     }
