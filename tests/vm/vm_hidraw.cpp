@@ -395,7 +395,12 @@ void CheckWithoutAccessRights(const std::string& node)
 void CheckSecondOwnerRefused()
 {
     CheckInChild("the second process's discovery runs", [] {
-        CloseMouseChannels(); // this copy's claims only: the parent's stay
+        // Forget this copy's channels without closing them: a close wakes the reads of the
+        // channel through its wake-up descriptor, which the parent shares after the fork. Then
+        // drop this copy's claims only: the parent's lock stays.
+        g_hReadChannel = HID_HANDLE_UNSET;
+        g_hWriteChannel = HID_HANDLE_UNSET;
+        CloseMouseChannels();
         bool present = FindMouse();
         std::string busy = BusyMouseNode();
         Check("a second process is refused the mouse another one drives",
@@ -488,6 +493,7 @@ void RunLayout(bool split)
     Check("SendAllSettings delivers the exact configuration reports", features == EXPECTED_SETTINGS,
           "the device got:" + Join(features) + "\n  expected:" + Join(EXPECTED_SETTINGS));
 
+    StartWatchingDeviceChanges(); // as start-up does; the unplug below must be seen
     StartDeviceThreads();
     sim.Command("press " + std::to_string(DPI_DEVICE_BUTTON));
     sim.Command("release " + std::to_string(DPI_DEVICE_BUTTON));
