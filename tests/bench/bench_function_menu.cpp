@@ -11,6 +11,7 @@
 #include "gui/interaction/function_menu.h"
 #include "gui/interaction/function_menu_dialogs.h"
 #include "gui/render/skin_image.h"
+#include "shipped_skin.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -128,12 +129,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
-    g_skinDir = std::string(TZ608_OUTPUT_DIR) + "/skins";
-    g_englishUi = 1;
-    CreateLanguageFonts();
     SkinLayouts layouts;
-    if (!LoadMainLayout(layouts) || LoadSkinImage("/menu_mask.jpg").isNull()) {
-        std::fprintf(stderr, "bench_function_menu: no shipped skin in %s\n", g_skinDir.c_str());
+    if (!UseShippedSkin(layouts, "bench_function_menu"))
+        return 1;
+    if (LoadSkinImage("/menu_mask.jpg").isNull()) {
+        std::fprintf(stderr, "bench_function_menu: no menu images in %s\n", g_skinDir.c_str());
         return 1;
     }
     g_editedButtonItem = FIRST_BUTTON_BOX_ITEM + 1;
