@@ -24,28 +24,36 @@ bool IsPortableRun()
 
 } // namespace
 
-void CKPL_DUruvaDlg::ImportProfileFromFile()
+QString CKPL_DUruvaDlg::RunFileDialog(const QString& title, const QString& filter, bool save,
+                                      const QString& defaultSuffix)
 {
     ClearPressedLook();
-    const bool english = g_englishUi == 1;
     QString folder = QString::fromStdString(g_exeDir);
     if (!IsPortableRun())
-        folder = m_importFolder.isEmpty() ? QDir::homePath() : m_importFolder;
+        folder = m_dialogFolder.isEmpty() ? QDir::homePath() : m_dialogFolder;
 
-    QPointer<QFileDialog> dialog = new QFileDialog(
-        this, english ? QStringLiteral("Import a profile") : QStringLiteral("导入配置"), folder,
-        QStringLiteral("All Files(*.ini)"));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    QPointer<QFileDialog> dialog = new QFileDialog(this, title, folder, filter);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setDefaultSuffix(defaultSuffix);
     const bool accepted = dialog->exec() == QDialog::Accepted;
     const QStringList files = dialog ? dialog->selectedFiles() : QStringList();
     delete dialog;
     // The utility may have ended while the dialog was up (an unplug, a signal).
     if (m_destroyed || !accepted || files.isEmpty())
-        return;
+        return {};
+    m_dialogFolder = QFileInfo(files.first()).absolutePath();
+    return files.first();
+}
 
-    const QString path = files.first();
-    m_importFolder = QFileInfo(path).absolutePath();
+void CKPL_DUruvaDlg::ImportProfileFromFile()
+{
+    const bool english = g_englishUi == 1;
+    const QString path =
+        RunFileDialog(english ? QStringLiteral("Import a profile") : QStringLiteral("导入配置"),
+                      QStringLiteral("All Files(*.ini)"), false);
+    if (path.isEmpty())
+        return;
     const ImportResult result = ImportProfile(path.toStdString());
     if (result != ImportResult::Loaded)
         ShowMessageBox(ImportRefusalMessage(result, path.toStdString(), english));
