@@ -5,6 +5,7 @@
 #include "core/macro/recorder.h"
 #include "core/macro/x_keycodes.h"
 #include "core/model/macro_model.h"
+#include "core/platform/trace.h"
 #include "gui/interaction/event_list_box.h"
 #include "gui/render/advanced_controls.h"
 
@@ -44,9 +45,11 @@ void CKPL_DUruvaDlg::ToggleMacroRecording()
         return;
     case RecordingToggle::Started:
         grabKeyboard();
+        TraceLine("macro recording started");
         break;
     case RecordingToggle::Stopped:
         releaseKeyboard();
+        TraceLine("macro recording stopped");
         break;
     }
     ShowMacroPanel(true);
@@ -57,6 +60,7 @@ void CKPL_DUruvaDlg::StopMacroRecording()
     if (!StopRecording())
         return;
     releaseKeyboard();
+    TraceLine("macro recording stopped");
     ShowMacroPanel(true);
 }
 
