@@ -37,6 +37,8 @@ CEditableListBox::CEditableListBox(QWidget* parent)
     : QListWidget(parent), m_edit(new CEditHelper(this))
 {
     m_edit->setFrame(true);
+    // Every row is one line of the same font: the list need not measure each one.
+    setUniformItemSizes(true);
 }
 
 void CEditableListBox::BeginEdit(const QString& text)
