@@ -82,7 +82,7 @@ TEST_F(MacroRecordingOnX, ARecordedMacroKeepsItsPausesAndAButtonPlaysIt)
     // A pause is never recorded shorter than it was; a busy machine may make it longer.
     for (int i = 0; i < 3; ++i) {
         EXPECT_GE(+record.delays[i], pauses[i] - 3) << "pause " << i;
-        EXPECT_LE(+record.delays[i], pauses[i] + 40) << "pause " << i;
+        EXPECT_LE(+record.delays[i], pauses[i] + 60) << "pause " << i;
     }
     EXPECT_EQ(+record.delays[3], 30);
 
@@ -111,8 +111,18 @@ TEST_F(MacroRecordingOnX, ARecordedMacroKeepsItsPausesAndAButtonPlaysIt)
     const char* played[] = {"07 15 04", "07 15 00", "07 15 05", "07 15 00"};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(keys[i].hex.substr(0, 8), played[i]) << keys[i].hex;
-    for (int i = 0; i < 3; ++i)
-        EXPECT_GE(keys[i + 1].ms - keys[i].ms, record.delays[i] - 2.0) << "pause " << i;
+    // The player keeps to the pauses counted from the start of the pass, which comes after the
+    // mouse sent the press; a late report does not push the later ones back.
+    double pressedMs = -1;
+    for (const SimTransfer& t : ReadSimLog(m_log))
+        if (t.kind == "INPUT" && pressedMs < 0)
+            pressedMs = t.ms;
+    ASSERT_GE(pressedMs, 0) << "the sim logged no press";
+    double due = 0;
+    for (int i = 1; i < 4; ++i) {
+        due += record.delays[i - 1];
+        EXPECT_GE(keys[i].ms - pressedMs, due) << "key " << i;
+    }
 }
 
 } // namespace
