@@ -32,7 +32,8 @@ public:
 
     // environment: variables set for the utility after the ones above; an empty value unsets.
     UtilityProcess(const std::filesystem::path& root, const std::string& appDir,
-                   const std::vector<std::pair<std::string, std::string>>& environment = {})
+                   const std::vector<std::pair<std::string, std::string>>& environment = {},
+                   const std::vector<std::string>& arguments = {})
         : m_stderrPath((root / "utility.stderr").string())
     {
         const std::string runtime = (root / "runtime").string();
@@ -55,7 +56,11 @@ public:
                     setenv(name.c_str(), value.c_str(), 1);
             if (FILE* err = std::freopen(m_stderrPath.c_str(), "w", stderr))
                 (void)err;
-            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
+            for (const std::string& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
             _exit(127);
         }
     }
@@ -72,6 +77,17 @@ public:
     UtilityProcess& operator=(const UtilityProcess&) = delete;
 
     void Signal(int signal) { kill(m_pid, signal); }
+
+    // Whether the process has not ended yet; does not wait.
+    bool Running()
+    {
+        int status = 0;
+        if (!m_reaped && waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_reaped = true;
+            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        return !m_reaped;
+    }
 
     // Waits up to ten seconds for the process to end; its exit status, or -1 while it runs.
     int Wait()

@@ -1,8 +1,10 @@
 #include "core/device/device_link.h"
 
+#include "core/device/device_startup.h"
 #include "core/device/device_window.h"
 #include "core/device/feature_reports.h"
 #include "core/model/settings_model.h"
+#include "core/platform/trace.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -184,14 +186,27 @@ bool MatchesMouseInterface(const std::string& interfacePath)
 
 bool OnDeviceChange(HidChange change, const std::string& interfacePath)
 {
-    if (!MatchesMouseInterface(interfacePath))
-        return true;
+    // A background start looks at every arrival while the mouse is away: after an unplug it has
+    // forgotten where the mouse was, and a mouse plugged in later may come anywhere.
+    const bool ours = MatchesMouseInterface(interfacePath);
     if (change == HidChange::Arrival) {
-        if (g_devicePresent == 0)
-            g_devicePresent = FindMouse() ? 1 : 0;
-    } else {
+        if (g_devicePresent != 0 || !(ours || g_backgroundStart))
+            return true;
+        g_devicePresent = FindMouse() ? 1 : 0;
+        if (g_devicePresent != 0 && g_backgroundStart) {
+            TraceLine("the mouse was plugged in");
+            SendSettingsAtStartup();
+        }
+    } else if (ours) {
         g_devicePresent = 0;
-        ExitDriver();
+        if (!g_backgroundStart) {
+            ExitDriver();
+            return true;
+        }
+        // The mouse is gone but the utility stays: give up the channels and the claim, so that
+        // the next mouse is found afresh.
+        TraceLine("the mouse was unplugged");
+        CloseMouseChannels();
     }
     return true;
 }

@@ -59,6 +59,8 @@ bool MatchesMouseInterface(const std::string& interfacePath);
 
 // Follows a device notification; runs on the window thread. An arrival of the mouse while it
 // is missing opens it again; the removal of the mouse ends the application through ExitDriver.
+// A background start instead opens a mouse that arrives anywhere and sends it the current
+// profile, and forgets a mouse that goes.
 bool OnDeviceChange(HidChange change, const std::string& interfacePath);
 
 // A node with the mouse's IDs whose channel could not be opened for lack of access rights:

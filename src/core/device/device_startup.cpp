@@ -4,9 +4,12 @@
 #include "core/device/feature_reports.h"
 #include "core/model/settings_model.h"
 #include "core/platform/message_box.h"
+#include "core/platform/trace.h"
 
 #include <chrono>
 #include <thread>
+
+std::atomic<bool> g_backgroundStart = false;
 
 namespace {
 constexpr const char* MODEL_CODE = "TZ-608";
@@ -36,6 +39,10 @@ StartupMouse ConnectMouseAtStartup()
         ShowMessageBox(message);
         ExitDriver();
         return StartupMouse::Unusable;
+    }
+    if (g_devicePresent == 0 && g_backgroundStart) {
+        TraceLine("waiting for the mouse");
+        return StartupMouse::Waiting;
     }
     if (g_devicePresent == 0) {
         ShowMessageBox(PlugInMessage(english));

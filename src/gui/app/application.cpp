@@ -1,5 +1,6 @@
 #include "gui/app/application.h"
 
+#include "core/device/device_startup.h"
 #include "core/model/settings_model.h"
 #include "gui/app/exit_on_signal.h"
 #include "gui/app/main_dialog.h"
@@ -93,11 +94,14 @@ int CKPL_DUruvaApp::InitInstance()
     if (qEnvironmentVariable("TZ608_EXIT_AFTER_SHOW") == QLatin1String("1"))
         new ExitAfterShow(&dialog, m_started);
 
+    // A background start (at login) keeps the window hidden until the user asks for it.
+    g_backgroundStart = arguments().contains(QStringLiteral("--background"));
     dialog.OnInitDialog();
     if (!dialog.IsDestroyed()) {
         if (const QScreen* screen = dialog.screen())
             dialog.move(screen->availableGeometry().center() - dialog.rect().center());
-        dialog.show();
+        if (!g_backgroundStart)
+            dialog.show();
     }
     const int status = exec();
     return dialog.StartFailed() ? EXIT_FAILURE : status;

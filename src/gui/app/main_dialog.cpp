@@ -82,6 +82,9 @@ bool CKPL_DUruvaDlg::OnInitDialog()
         break;
     case StartupMouse::Missing:
         return true; // no mouse: the utility's normal end
+    case StartupMouse::Waiting:
+        m_initialised = true; // the profile goes to the mouse when it is plugged in
+        return true;
     case StartupMouse::Unusable:
         m_startFailed = true;
         return true;
