@@ -1,6 +1,7 @@
 #include "core/device/device_link.h"
 
 #include "core/device/device_startup.h"
+#include "core/device/device_thread_control.h"
 #include "core/device/device_window.h"
 #include "core/device/feature_reports.h"
 #include "core/model/settings_model.h"
@@ -74,6 +75,12 @@ void ReplaceChannel(std::atomic<HidHandle>& channel, HidHandle handle)
     const HidHandle old = channel.exchange(handle);
     if (IsOpenHandle(old) && old != handle)
         HidClose(old);
+    // The reader sleeps while it has no channel. Taking the lock it checks the channel under
+    // means the wake-up cannot fall between its check and its wait.
+    {
+        std::lock_guard lock(g_handOverMutex);
+    }
+    g_handOverWake.notify_all();
 }
 
 bool IsMouse(HidHandle probe)

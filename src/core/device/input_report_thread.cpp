@@ -10,8 +10,24 @@ std::array<uint8_t, REPORT_BUFFER_SIZE> g_inputReport{};
 std::array<uint8_t, REPORT_BUFFER_SIZE> g_eventReport{};
 
 namespace {
-// Pause when no report could be read (no channel yet, or the mouse has gone).
+// Pause when a read failed on an open channel (the mouse is going).
 constexpr auto NO_REPORT_WAIT = std::chrono::milliseconds(2);
+// Without a read channel (no mouse yet, or it has gone) the reader sleeps until FindMouse opens
+// one or the threads stop, which both wake it; the bound only covers a wake-up that was missed.
+constexpr auto NO_CHANNEL_WAIT = std::chrono::milliseconds(250);
+
+bool IsOpenChannel(HidHandle channel)
+{
+    return channel != HID_HANDLE_UNSET && channel != HID_HANDLE_FAILED;
+}
+
+void WaitForReadChannel()
+{
+    std::unique_lock lock(g_handOverMutex);
+    g_handOverWake.wait_for(lock, NO_CHANNEL_WAIT, [] {
+        return DeviceThreadsStopping() || IsOpenChannel(g_hReadChannel);
+    });
+}
 } // namespace
 
 void HandleInputReport(const uint8_t* report, size_t length)
@@ -45,9 +61,11 @@ void InputReportThread()
 {
     while (!DeviceThreadsStopping()) {
         const HidHandle channel = g_hReadChannel;
-        int got = -1;
-        if (channel != HID_HANDLE_FAILED)
-            got = HidRead(channel, g_inputReport.data(), ReadTransferLength());
+        if (!IsOpenChannel(channel)) {
+            WaitForReadChannel();
+            continue;
+        }
+        const int got = HidRead(channel, g_inputReport.data(), ReadTransferLength());
         if (got > 0)
             HandleInputReport(g_inputReport.data(), static_cast<size_t>(got));
         else
