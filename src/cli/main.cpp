@@ -96,14 +96,24 @@ int Status()
     return EXIT_FAILED;
 }
 
-int Show(const std::vector<std::string>& args)
+// The optional profile argument of show and apply: the current profile when it is missing.
+// Returns EXIT_OK, or the usage status after saying what was wrong.
+int ProfileOrCurrent(const char* command, const std::vector<std::string>& args, int32_t* profile)
 {
     if (args.size() > 1)
-        return Usage("show takes at most one profile number");
+        return Usage(std::string(command) + " takes at most one profile number");
     ReadCurConfig(g_configPath);
-    int32_t profile = g_curConfig;
-    if (!args.empty() && !ParseProfile(args[0], &profile))
+    *profile = g_curConfig;
+    if (!args.empty() && !ParseProfile(args[0], profile))
         return BadProfile(args[0]);
+    return EXIT_OK;
+}
+
+int Show(const std::vector<std::string>& args)
+{
+    int32_t profile = 0;
+    if (const int status = ProfileOrCurrent("show", args, &profile); status != EXIT_OK)
+        return status;
     LoadProfile(g_configPath, profile, false);
     std::fputs(ProfileText(profile, profile == g_curConfig).c_str(), stdout);
     return EXIT_OK;
@@ -133,12 +143,9 @@ int Set(const std::vector<std::string>& args)
 
 int Apply(const std::vector<std::string>& args)
 {
-    if (args.size() > 1)
-        return Usage("apply takes at most one profile number");
-    ReadCurConfig(g_configPath);
-    int32_t profile = g_curConfig;
-    if (!args.empty() && !ParseProfile(args[0], &profile))
-        return BadProfile(args[0]);
+    int32_t profile = 0;
+    if (const int status = ProfileOrCurrent("apply", args, &profile); status != EXIT_OK)
+        return status;
 
     std::string reply;
     switch (
