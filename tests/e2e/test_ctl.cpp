@@ -57,10 +57,15 @@ TEST_F(Ctl, HelpAndWrongUsage)
     const auto help = m_folder->Run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("Exit status"), std::string::npos);
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{}, {"frobnicate"}, {"show", "6"}, {"show", "1", "2"},
-          {"apply", "0"}, {"export", "2"}, {"import", "x.ini", "9"}, {"autostart", "maybe"},
-          {"status", "now"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                                 {"frobnicate"},
+                                                 {"show", "6"},
+                                                 {"show", "1", "2"},
+                                                 {"apply", "0"},
+                                                 {"export", "2"},
+                                                 {"import", "x.ini", "9"},
+                                                 {"autostart", "maybe"},
+                                                 {"status", "now"}}) {
         const auto result = m_folder->Run(args);
         EXPECT_EQ(result.status, 2) << testing::PrintToString(args) << result.output;
         EXPECT_NE(result.output.find("tz608ctl: "), std::string::npos);
@@ -116,9 +121,8 @@ TEST_F(Ctl, ShowDescribesAHandMadeProfile)
              "  Wheel lines      5                            WHEEL_SPEED=4",
              "  Report rate      level 3 of 4                 USB_SPEED=2",
          })
-        EXPECT_NE(shown.output.find(std::string(line) + "\n"), std::string::npos)
-            << line << "\n"
-            << shown.output;
+        EXPECT_NE(shown.output.find(std::string(line) + "\n"), std::string::npos) << line << "\n"
+                                                                                  << shown.output;
     const auto other = m_folder->Run({"show", "1"});
     EXPECT_EQ(other.status, 0);
     EXPECT_NE(other.output.find("Profile 1\n"), std::string::npos) << other.output;
@@ -152,8 +156,8 @@ TEST_F(Ctl, SetWritesGoodValuesAndBadInputChangesNoByte)
         EXPECT_EQ(ReadWholeFile(m_folder->Config()), PREPARED_CONFIG) << c.says;
     }
 
-    const auto good = m_folder->Run({"set", "2", "fire_time=120", "DPI_SET_EN2=1", "DPI_LEVEL=2",
-                                     "K6=41", "LED_STATUS=0"});
+    const auto good = m_folder->Run(
+        {"set", "2", "fire_time=120", "DPI_SET_EN2=1", "DPI_LEVEL=2", "K6=41", "LED_STATUS=0"});
     ASSERT_EQ(good.status, 0) << good.output;
     EXPECT_EQ(Value("Config2", "FIRE_TIME"), "120");
     EXPECT_EQ(Value("Config2", "DPI_SET_EN2"), "1");
@@ -179,7 +183,8 @@ TEST_F(Ctl, ApplyInTheForegroundSendsTheProfilePlaysMacrosAndEndsOnUnplug)
     }
     g_macroCount = 1;
     ASSERT_TRUE(WriteMacroFile((m_folder->AppDir() / "Macro_EN.dat").string()));
-    WriteWholeFile(m_folder->Config(), "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n" + PREPARED_PROFILE_2);
+    WriteWholeFile(m_folder->Config(),
+                   "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n" + PREPARED_PROFILE_2);
 
     StartSim();
     auto ctl = m_folder->Start({"apply", "2"});
@@ -215,7 +220,8 @@ TEST_F(Ctl, ApplyInTheForegroundEndsOnASignalWithTheExitReport)
     EXPECT_EQ(ctl->WaitForExit(std::chrono::seconds(10)), 0) << ctl->Output();
     const auto sent = Features(Log());
     ASSERT_GE(sent.size(), PREPARED_PROFILE_2_REPORTS.size() + 4);
-    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 14), PREPARED_PROFILE_2_REPORTS);
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 14),
+              PREPARED_PROFILE_2_REPORTS);
     EXPECT_EQ(std::vector<std::string>(sent.end() - 4, sent.end()),
               (std::vector<std::string>{"07 15 00 00 00 00 00 00 00", "07 16 00 FF 00 00 00 00 00",
                                         "07 17 00 00 00 00 00 00 00", EXIT_REPORT}));
@@ -240,9 +246,9 @@ TEST_F(Ctl, ExportAndImportRoundTrip)
 
     const auto imported = m_folder->Run({"import", exchange, "4"});
     ASSERT_EQ(imported.status, 0) << imported.output;
-    for (const char* key : {"K0", "K3", "K4", "K6", "DPI_LEVEL", "WHEEL_STATUS", "MACRO_MODE2",
-                            "DPI_SET2", "DPI_SET_EN2", "LED_STATUS", "DPI_SPEED", "WHEEL_SPEED",
-                            "USB_SPEED", "FIRE_TIME"})
+    for (const char* key :
+         {"K0", "K3", "K4", "K6", "DPI_LEVEL", "WHEEL_STATUS", "MACRO_MODE2", "DPI_SET2",
+          "DPI_SET_EN2", "LED_STATUS", "DPI_SPEED", "WHEEL_SPEED", "USB_SPEED", "FIRE_TIME"})
         EXPECT_EQ(Value("Config4", key), Value("Config2", key)) << key;
     EXPECT_EQ(Value("Init", "CurConfig"), "2");
 

@@ -21,8 +21,7 @@ TEST(CtlWithWindow, ApplyAsksTheRunningUtilityWhichSendsTheProfile)
     TempDir temp;
     CtlFolder folder(temp.Path()); // root/app holds tz608ctl; the utility gets the same folder
     PutExecutable(folder.AppDir());
-    WriteWholeFile(folder.Config(),
-                   "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n" + PREPARED_PROFILE_2);
+    WriteWholeFile(folder.Config(), "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n" + PREPARED_PROFILE_2);
     WriteWholeFile(folder.Pointer(), "speed=3\nwheel=1\n");
     const std::string log = temp.File("sim.log");
     SimProcess sim(folder.VirtualDir(), log);
