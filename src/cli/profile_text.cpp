@@ -55,9 +55,8 @@ std::string ProfileText(int32_t number, bool current)
     text += "DPI levels\n";
     for (int l = 0; l < DPI_LEVEL_COUNT; ++l) {
         const int step = g_dpiSet[l];
-        std::string value =
-            std::to_string(g_dpiStepValues[step < DPI_STEP_COUNT ? step : DPI_STEP_COUNT - 1]) +
-            " DPI, " + (g_dpiEnabled[l] ? "on" : "off");
+        std::string value = std::to_string(DpiForDeviceCode(DpiStepCode(step))) + " DPI, " +
+                            (g_dpiEnabled[l] ? "on" : "off");
         if (g_dpiLevel == l)
             value += ", current";
         text += Line("Level " + std::to_string(l + 1), value,
