@@ -95,6 +95,15 @@ bool HidSamePath(const std::string& a, const std::string& b);
 // "hidraw:/dev/hidraw3#col02"), for messages to the user; empty for a path that is none.
 std::string HidInterfaceLocation(const std::string& path);
 
+// Virtual mice announced in HidVirtualDir() that cannot be talked to, so that
+// HidEnumerateInterfaces leaves them out: the socket and the errno (EACCES for a socket or a peer
+// of another user).
+struct HidUnreachableMouse {
+    std::string location;
+    int error = 0;
+};
+std::vector<HidUnreachableMouse> HidUnreachableVirtualMice();
+
 // The folder in which virtual mice announce themselves: $TZ608_VIRTUAL_DIR, else
 // $XDG_RUNTIME_DIR/tz608-virtual, else /tmp/tz608-virtual-<uid>.
 std::string HidVirtualDir();

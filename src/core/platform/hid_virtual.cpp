@@ -155,6 +155,17 @@ std::vector<std::string> VirtualEnumerate()
     return paths;
 }
 
+std::vector<HidUnreachableMouse> HidUnreachableVirtualMice()
+{
+    std::vector<HidUnreachableMouse> refused;
+    for (const std::string& socketPath : VirtualSocketPaths(HidVirtualDir())) {
+        int error = 0;
+        if (!GreetVirtualMouse(socketPath, &error))
+            refused.push_back({socketPath, error});
+    }
+    return refused;
+}
+
 std::unique_ptr<HidChannel> VirtualOpen(const HidInterfacePath& path, HidAccess access,
                                         int* openError)
 {

@@ -2,6 +2,7 @@
 
 #include "core/device/device_startup.h"
 #include "core/model/settings_model.h"
+#include "gui/app/apply_request.h"
 #include "gui/app/exit_on_signal.h"
 #include "gui/app/main_dialog.h"
 #include "gui/app/single_instance.h"
@@ -91,6 +92,8 @@ int CKPL_DUruvaApp::InitInstance()
     ExitDriverOnTerminationSignals(&dialog);
     QObject::connect(&instance, &SingleInstance::showRequested, &dialog,
                      &CKPL_DUruvaDlg::ShowAndRestore);
+    instance.SetApplyHandler(
+        [&dialog](int profile) { return ApplyRequestedProfile(dialog, profile); });
     if (qEnvironmentVariable("TZ608_EXIT_AFTER_SHOW") == QLatin1String("1"))
         new ExitAfterShow(&dialog, m_started);
 

@@ -1,5 +1,8 @@
 #include "gui/app/single_instance.h"
 
+#include "core/model/settings_model.h"
+#include "core/platform/instance_socket.h"
+
 #include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -14,23 +17,9 @@
 
 namespace {
 
-const char INSTANCE_NAME[] = "CKPL_DUruvaApp";
 const QByteArray SHOW_REQUEST = "show\n";
 const QByteArray SHOW_ACK = "shown\n";
-
-// A folder is private when it is a real directory (not a link), owned by this user, and closed to
-// everyone else. One that is ours but too open is closed.
-bool MakePrivateFolder(const QByteArray& path)
-{
-    if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat info {};
-    if (lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
-        return false;
-    if ((info.st_mode & 077) != 0 && chmod(path.constData(), 0700) != 0)
-        return false;
-    return true;
-}
+const QByteArray APPLY_REQUEST = "apply ";
 
 bool PeerIsThisUser(const QLocalSocket* socket)
 {
@@ -57,15 +46,36 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::PrivateRuntimeFolder()
 {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    const QByteArray folder =
-        runtime.startsWith('/') ? runtime + "/tz608" : "/tmp/tz608-" + QByteArray::number(getuid());
-    return MakePrivateFolder(folder) ? QString::fromLocal8Bit(folder) : QString();
+    const std::string folder = InstanceFolderPath();
+    return MakePrivateInstanceFolder(folder) ? QString::fromStdString(folder) : QString();
 }
 
 QString SingleInstance::SocketPath() const
 {
-    return m_folder + '/' + INSTANCE_NAME;
+    return QString::fromStdString(InstanceSocketPath(m_folder.toStdString()));
+}
+
+void SingleInstance::SetApplyHandler(ApplyHandler handler)
+{
+    m_applyHandler = std::move(handler);
+}
+
+QByteArray SingleInstance::AnswerApply(const QByteArray& line)
+{
+    if (line.startsWith(APPLY_REQUEST) && line.endsWith('\n')) {
+        const QByteArray number = line.mid(APPLY_REQUEST.size()).chopped(1);
+        bool ok = false;
+        const int profile = number.toInt(&ok);
+        if (!ok || number.size() != 1 || !IsUserProfile(profile))
+            return "failed no such profile\n";
+        const QString refusal = m_applyHandler ? m_applyHandler(profile)
+                                               : QStringLiteral("the window cannot apply profiles");
+        if (refusal.isEmpty())
+            return "applied\n";
+        // The reason is one line of the answer.
+        return "failed " + refusal.simplified().toUtf8() + '\n';
+    }
+    return {};
 }
 
 SingleInstance::Role SingleInstance::Claim()
@@ -103,11 +113,18 @@ void SingleInstance::AcceptConnections()
         }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             while (socket->canReadLine()) {
-                if (socket->readLine(64) != SHOW_REQUEST)
+                const QByteArray line = socket->readLine(64);
+                if (line == SHOW_REQUEST) {
+                    socket->write(SHOW_ACK);
+                    socket->flush();
+                    emit showRequested();
                     continue;
-                socket->write(SHOW_ACK);
+                }
+                const QByteArray answer = AnswerApply(line);
+                if (answer.isEmpty())
+                    continue;
+                socket->write(answer);
                 socket->flush();
-                emit showRequested();
             }
             if (socket->bytesAvailable() > 64)
                 socket->abort(); // no line of ours is this long

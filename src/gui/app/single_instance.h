@@ -2,11 +2,14 @@
 // both named "CKPL_DUruvaApp", in a folder only the user can enter; a later start finds the lock
 // taken, asks the first over the socket to show its window, and ends. The lock goes with the
 // process that holds it, so an instance that was killed never blocks the next start, and the
-// socket file it leaves behind is replaced.
+// socket file it leaves behind is replaced. The command-line tool asks the running utility to
+// apply a profile over the same socket.
 #pragma once
 
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 class QLocalServer;
 
@@ -29,6 +32,11 @@ public:
 
     QString SocketPath() const;
 
+    // Carries out an "apply N" request: loads and applies profile N (1..5); returns why it could
+    // not, or an empty text when it did.
+    using ApplyHandler = std::function<QString(int profile)>;
+    void SetApplyHandler(ApplyHandler handler);
+
     // $XDG_RUNTIME_DIR/tz608, or /tmp/tz608-<uid> without a runtime folder; created with mode
     // 0700 when missing. Empty when the folder is not a directory owned by this user only.
     static QString PrivateRuntimeFolder();
@@ -38,8 +46,11 @@ signals:
 
 private:
     void AcceptConnections();
+    // The answer to an "apply N" line; empty for a line that is no such request.
+    QByteArray AnswerApply(const QByteArray& line);
 
     QString m_folder;
     int m_lockFd = -1;
     QLocalServer* m_server = nullptr;
+    ApplyHandler m_applyHandler;
 };

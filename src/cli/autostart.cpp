@@ -1,0 +1,84 @@
+#include "cli/autostart.h"
+
+#include "core/model/app_folder.h"
+#include "core/platform/atomic_file.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::string AutostartEntryPath()
+{
+    const AppFolderEnvironment env = AppFolderEnvironment::FromProcess();
+    const std::string config = !env.xdgConfigHome.empty() && env.xdgConfigHome[0] == '/'
+                                   ? env.xdgConfigHome
+                                   : env.home + "/.config";
+    return config + "/autostart/tz608.desktop";
+}
+
+std::string DesktopExecLine(const std::string& program)
+{
+    // Inside double quotes, '"', '`', '$' and '\' take a backslash; '%' is always doubled.
+    bool quote = false;
+    std::string escaped;
+    for (char c : program) {
+        if (c == '%') {
+            escaped += "%%";
+            continue;
+        }
+        if (c == '"' || c == '`' || c == '$' || c == '\\') {
+            escaped += '\\';
+            quote = true;
+        }
+        if (c == ' ' || c == '\t' || c == '\'' || c == '>' || c == '<' || c == '~' || c == '|' ||
+            c == '&' || c == ';' || c == '*' || c == '?' || c == '#' || c == '(' || c == ')')
+            quote = true;
+        escaped += c;
+    }
+    // The Exec value is itself a string value, in which a backslash is written twice.
+    std::string value;
+    for (char c : quote ? "\"" + escaped + "\"" : escaped) {
+        value += c;
+        if (c == '\\')
+            value += '\\';
+    }
+    return value + " --background";
+}
+
+std::string AutostartEntry(const std::string& utilityPath)
+{
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=TZ-608 Mouse\n"
+           "Comment=Keeps the TZ-608 mouse set up and serves its buttons\n"
+           "Exec=" +
+           DesktopExecLine(utilityPath) +
+           "\n"
+           "Icon=tz608\n"
+           "Terminal=false\n"
+           "NoDisplay=true\n"
+           "X-GNOME-Autostart-enabled=true\n";
+}
+
+bool SetAutostart(bool on, const std::string& utilityPath)
+{
+    const std::string path = AutostartEntryPath();
+    if (!on) {
+        if (unlink(path.c_str()) != 0 && errno != ENOENT)
+            return false;
+        return true;
+    }
+    // A line break in the path would end the Exec line and start a key of its own.
+    for (char c : utilityPath)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            errno = EINVAL;
+            return false;
+        }
+    const std::string folder = path.substr(0, path.rfind('/'));
+    const std::string parent = folder.substr(0, folder.rfind('/'));
+    // The configuration folder and its autostart folder may not exist on a fresh account.
+    for (const std::string& dir : {parent, folder})
+        if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    return ReplaceFile(path, AutostartEntry(utilityPath), 0644);
+}

@@ -1,0 +1,19 @@
+// `tz608ctl autostart on|off`: the per-user XDG autostart entry that starts the utility in the
+// background at login, $XDG_CONFIG_HOME/autostart/tz608.desktop (default ~/.config/autostart).
+#pragma once
+
+#include <string>
+
+// The entry's path for this user.
+std::string AutostartEntryPath();
+
+// The entry's text for the utility at utilityPath.
+std::string AutostartEntry(const std::string& utilityPath);
+
+// The Exec value of a desktop entry that runs program with the one argument --background:
+// quoted as desktop entries want when the path holds a character that needs it.
+std::string DesktopExecLine(const std::string& program);
+
+// Writes (on) or removes (off) the entry; false with errno set when that failed. Removing an
+// entry that is not there succeeds.
+bool SetAutostart(bool on, const std::string& utilityPath);

@@ -1,0 +1,40 @@
+#include "cli/cli_folder.h"
+
+#include "core/config/profile_store.h"
+#include "core/macro/macro_file.h"
+#include "core/model/app_folder.h"
+#include "core/model/settings_model.h"
+
+#include <climits>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+std::string ExecutablePath()
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+}
+
+} // namespace
+
+bool SetUpApplicationFolder()
+{
+    const std::string exePath = ExecutablePath();
+    const AppFolderEnvironment env = AppFolderEnvironment::FromProcess();
+    const AppFolder folder = ResolveAppFolder(exePath, env);
+    g_exeDir = folder.path;
+    bool ok = true;
+    if (!folder.portable && !FillUserFolder(g_exeDir, InstalledDataDir(exePath), env.uiLocale).ok) {
+        std::fprintf(stderr, "tz608ctl: could not fill %s with the installed data\n",
+                     g_exeDir.c_str());
+        ok = false;
+    }
+    g_configPath = g_exeDir + "/config.ini";
+    g_skinDir = g_exeDir + "/skins";
+    g_englishUi = ReadLanguage(g_configPath);
+    g_macroFilePath = UserMacroFilePath(g_englishUi == 1);
+    return ok;
+}

@@ -1,0 +1,147 @@
+#include "cli/device_status.h"
+
+#include "core/device/device_link.h"
+#include "core/platform/hid.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Node {
+    std::string firstPath; // the interface path of its first collection
+    std::vector<HidCaps> collections;
+};
+
+std::string Hex4(unsigned value)
+{
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%04x", value & 0xFFFF);
+    return buffer;
+}
+
+std::string Role(const HidCaps& caps)
+{
+    if (caps.usage == CHANNEL_USAGE && caps.usagePage == READ_USAGE_PAGE)
+        return "  (read channel)";
+    if (caps.usage == CHANNEL_USAGE && caps.usagePage == WRITE_USAGE_PAGE)
+        return "  (write channel)";
+    return "";
+}
+
+std::string CollectionLine(size_t index, const HidCaps& caps)
+{
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer,
+                  "    collection %zu: usage page 0x%04X usage 0x%04X, input %u, feature %u "
+                  "bytes%s\n",
+                  index, caps.usagePage, caps.usage, caps.inputReportByteLength,
+                  caps.featureReportByteLength, Role(caps).c_str());
+    return buffer;
+}
+
+// A hidraw node the kernel made for a uhid device (such as tz608-sim --uhid) rather than USB.
+bool IsKernelVirtualNode(const std::string& devnode)
+{
+    const std::string name = devnode.substr(devnode.rfind('/') + 1);
+    char resolved[PATH_MAX];
+    const std::string link = "/sys/class/hidraw/" + name + "/device";
+    return realpath(link.c_str(), resolved) != nullptr &&
+           std::strstr(resolved, "/devices/virtual/") != nullptr;
+}
+
+// Whether this user may open the node for reading and writing; the errno when not.
+int OpenError(bool hidraw, const std::string& location)
+{
+    if (!hidraw)
+        return 0; // the greeting that listed it already passed the owner checks
+    const int fd = open(location.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return errno;
+    close(fd);
+    return 0;
+}
+
+std::string Fix(const std::string& devnode)
+{
+    if (IsKernelVirtualNode(devnode))
+        return "    fix: give this user the node for the session:\n"
+               "         sudo setfacl -m u:$USER:rw " +
+               devnode + "\n";
+    return "    fix: install the udev rule 60-tz608.rules (the package puts it in\n"
+           "         /usr/lib/udev/rules.d), then plug the mouse in again, or:\n"
+           "         sudo cp 60-tz608.rules /etc/udev/rules.d/ && sudo udevadm control --reload "
+           "&& sudo udevadm trigger\n";
+}
+
+} // namespace
+
+MouseStatus DescribeMouseStatus(std::string* text)
+{
+    std::map<std::string, Node> nodes; // by location, hidraw nodes before virtual mice
+    std::vector<std::string> order;
+    for (const std::string& path : HidEnumerateInterfaces()) {
+        const HidHandle probe = HidOpen(path, HidAccess::Probe);
+        HidAttributes attributes;
+        HidCaps caps;
+        const bool mouse = HidGetAttributes(probe, &attributes) &&
+                           attributes.vendorId == DEVICE_VENDOR_ID &&
+                           attributes.productId == DEVICE_PRODUCT_ID && HidGetCaps(probe, &caps);
+        HidClose(probe);
+        if (!mouse)
+            continue;
+        const std::string location = HidInterfaceLocation(path);
+        auto [it, added] = nodes.try_emplace(location);
+        if (added) {
+            it->second.firstPath = path;
+            order.push_back(location);
+        }
+        it->second.collections.push_back(caps);
+    }
+
+    std::string out =
+        "TZ-608 mouse, USB ID " + Hex4(DEVICE_VENDOR_ID) + ":" + Hex4(DEVICE_PRODUCT_ID) + "\n";
+    bool allUsable = true;
+    for (const std::string& location : order) {
+        const Node& node = nodes[location];
+        const bool hidraw = node.firstPath.rfind("hidraw:", 0) == 0;
+        out += "  " + location + (hidraw ? " (hidraw)" : " (virtual mouse)") + "\n";
+        for (size_t i = 0; i < node.collections.size(); ++i)
+            out += CollectionLine(i + 1, node.collections[i]);
+        const int error = OpenError(hidraw, location);
+        if (error == 0) {
+            out += "    can be opened: yes\n";
+        } else {
+            allUsable = false;
+            out += std::string("    can be opened: no (") + std::strerror(error) + ")\n";
+            if (HidIsPermissionError(error))
+                out += Fix(location);
+        }
+    }
+    const std::vector<HidUnreachableMouse> refused = HidUnreachableVirtualMice();
+    for (const HidUnreachableMouse& mouse : refused) {
+        out += "  " + mouse.location + " (virtual mouse)\n";
+        out += std::string("    can be opened: no (") + std::strerror(mouse.error) + ")\n";
+        struct stat info {};
+        if (mouse.error == EACCES && lstat(mouse.location.c_str(), &info) == 0)
+            out += "    it belongs to user " + std::to_string(info.st_uid) +
+                   ", not to this user (" + std::to_string(geteuid()) +
+                   "): start tz608-sim as this user, or run this tool as its user\n";
+        else if (mouse.error == ECONNREFUSED)
+            out += "    nothing answers on it: the virtual mouse that announced it has ended\n";
+    }
+    if (order.empty() && refused.empty())
+        out += "  not found: no hidraw node and no virtual mouse with this ID\n";
+    *text = out;
+    if (order.empty())
+        return refused.empty() ? MouseStatus::Missing : MouseStatus::Unusable;
+    return allUsable ? MouseStatus::Usable : MouseStatus::Unusable;
+}

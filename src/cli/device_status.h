@@ -1,0 +1,14 @@
+// `tz608ctl status`: every interface of the mouse (hidraw nodes and virtual mice) with its IDs,
+// node and collections, whether this user can open it, and how to fix it when not.
+#pragma once
+
+#include <string>
+
+enum class MouseStatus {
+    Usable,   // found, and every node of it can be opened
+    Missing,  // no interface with the mouse's IDs
+    Unusable, // found (or a virtual mouse refused) but not every node can be opened
+};
+
+// Writes the report into *text.
+MouseStatus DescribeMouseStatus(std::string* text);

@@ -1,0 +1,17 @@
+// `tz608ctl apply` without a running window utility: sends the profile as Apply does, then serves
+// the mouse's button events (macros, DPI and report-rate following, multimedia keys, program
+// starts) with the device threads until the mouse is unplugged or a termination signal comes,
+// and ends the way the utility ends (keys released, exit report, pointer speed 10).
+#pragma once
+
+#include <cstdint>
+
+enum class ForegroundResult {
+    Ended,    // served until the unplug or the signal
+    Missing,  // no mouse
+    Unusable, // this user may not open it, or another driver drives it
+    Failed,   // the signal pipe could not be made
+};
+
+// profile: 1..5; it becomes the current profile. The paths are set up already.
+ForegroundResult ApplyInForeground(int32_t profile);

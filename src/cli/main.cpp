@@ -1,0 +1,270 @@
+// tz608ctl: the TZ-608 utility's command-line tool. It works on the window utility's files and
+// talks to the mouse through the same core, without a display.
+#include "cli/autostart.h"
+#include "cli/cli_folder.h"
+#include "cli/device_status.h"
+#include "cli/foreground_apply.h"
+#include "cli/profile_text.h"
+#include "cli/setting_assignment.h"
+#include "core/config/profile_import.h"
+#include "core/config/profile_store.h"
+#include "core/model/settings_model.h"
+#include "core/platform/instance_socket.h"
+#include "core/platform/message_box.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Exit statuses, as the manual page documents them.
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_FAILED = 1;   // the operation failed: a file, the running utility
+constexpr int EXIT_USAGE = 2;    // wrong command line or value; nothing was changed
+constexpr int EXIT_NO_MOUSE = 3; // the mouse is not plugged in
+constexpr int EXIT_UNUSABLE = 4; // the mouse is there but may not be opened, or is driven
+
+// How long the running utility may take to apply a profile.
+constexpr int APPLY_ANSWER_TIMEOUT_MS = 10000;
+
+const char USAGE[] =
+    "Usage: tz608ctl COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Commands:\n"
+    "  status                 the mouse's interfaces and whether they can be opened\n"
+    "  show [N]               profile N (1..5; default: the current one) as text\n"
+    "  set N KEY=VALUE...     change settings of profile N in config.ini (see show)\n"
+    "  apply [N]              make profile N current and send it to the mouse; without a\n"
+    "                         running tz608 window, serve the mouse's buttons until it is\n"
+    "                         unplugged or Ctrl-C\n"
+    "  export N FILE          write profile N into the profile file FILE\n"
+    "  import FILE N          store the profile of the profile file FILE as profile N\n"
+    "  autostart on|off       start tz608 in the background at login, or not\n"
+    "\n"
+    "Keys for set: K0..K6 (button functions 0..54), DPI_LEVEL (0..3), DPI_SET0..3 (0..11),\n"
+    "DPI_SET_EN0..3 (0, 1), WHEEL_STATUS (0, 1), LED_STATUS (0..3), DPI_SPEED (0..9),\n"
+    "WHEEL_SPEED (0..9), USB_SPEED (0..3), FIRE_TIME (0..300), MACRO_MODE2 (0, 1).\n"
+    "\n"
+    "Exit status: 0 done, 1 failed, 2 wrong usage (nothing changed), 3 no mouse,\n"
+    "4 the mouse may not be opened or another driver drives it.\n";
+
+int Usage(const std::string& problem)
+{
+    std::fprintf(stderr, "tz608ctl: %s\nTry 'tz608ctl --help'.\n", problem.c_str());
+    return EXIT_USAGE;
+}
+
+// A profile number argument: 1..5, written as one digit.
+bool ParseProfile(const std::string& text, int32_t* profile)
+{
+    if (text.size() != 1 || !IsUserProfile(text[0] - '0'))
+        return false;
+    *profile = text[0] - '0';
+    return true;
+}
+
+int BadProfile(const std::string& text)
+{
+    return Usage("\"" + text + "\" is not a profile number (1..5)");
+}
+
+int SaveFailed(const FileStatus& status)
+{
+    // The save has written its line; say what it meant for the command.
+    std::fprintf(stderr, "tz608ctl: %s\n", FileStatusMessage(status, true).c_str());
+    return EXIT_FAILED;
+}
+
+int Status()
+{
+    std::string text;
+    const MouseStatus status = DescribeMouseStatus(&text);
+    std::fputs(text.c_str(), stdout);
+    switch (status) {
+    case MouseStatus::Usable:
+        return EXIT_OK;
+    case MouseStatus::Missing:
+        return EXIT_NO_MOUSE;
+    case MouseStatus::Unusable:
+        return EXIT_UNUSABLE;
+    }
+    return EXIT_FAILED;
+}
+
+// The optional profile argument of show and apply: the current profile when it is missing.
+// Returns EXIT_OK, or the usage status after saying what was wrong.
+int ProfileOrCurrent(const char* command, const std::vector<std::string>& args, int32_t* profile)
+{
+    if (args.size() > 1)
+        return Usage(std::string(command) + " takes at most one profile number");
+    ReadCurConfig(g_configPath);
+    *profile = g_curConfig;
+    if (!args.empty() && !ParseProfile(args[0], profile))
+        return BadProfile(args[0]);
+    return EXIT_OK;
+}
+
+int Show(const std::vector<std::string>& args)
+{
+    int32_t profile = 0;
+    if (const int status = ProfileOrCurrent("show", args, &profile); status != EXIT_OK)
+        return status;
+    LoadProfile(g_configPath, profile, false);
+    std::fputs(ProfileText(profile, profile == g_curConfig).c_str(), stdout);
+    return EXIT_OK;
+}
+
+int Set(const std::vector<std::string>& args)
+{
+    int32_t profile = 0;
+    if (args.empty())
+        return Usage("set needs a profile number and KEY=VALUE arguments");
+    if (!ParseProfile(args[0], &profile))
+        return BadProfile(args[0]);
+    std::string error;
+    const auto assignments =
+        ParseAssignments(std::vector<std::string>(args.begin() + 1, args.end()), &error);
+    if (!assignments)
+        return Usage(error + "; nothing was changed");
+    LoadProfile(g_configPath, profile, false);
+    ApplyAssignments(*assignments);
+    if (const std::string problem = ProfileProblem(); !problem.empty())
+        return Usage("profile " + std::to_string(profile) + ": " + problem +
+                     "; nothing was changed");
+    if (const FileStatus saved = SaveProfile(g_configPath, profile); !saved)
+        return SaveFailed(saved);
+    return EXIT_OK;
+}
+
+int Apply(const std::vector<std::string>& args)
+{
+    int32_t profile = 0;
+    if (const int status = ProfileOrCurrent("apply", args, &profile); status != EXIT_OK)
+        return status;
+
+    std::string reply;
+    switch (
+        AskRunningInstance("apply " + std::to_string(profile), APPLY_ANSWER_TIMEOUT_MS, &reply)) {
+    case InstanceAnswer::Answered:
+        if (reply == "applied") {
+            std::fprintf(stderr, "tz608ctl: the running tz608 applied profile %d\n",
+                         static_cast<int>(profile));
+            return EXIT_OK;
+        }
+        std::fprintf(stderr, "tz608ctl: the running tz608 did not apply profile %d: %s\n",
+                     static_cast<int>(profile),
+                     reply.rfind("failed ", 0) == 0 ? reply.c_str() + 7 : reply.c_str());
+        return EXIT_FAILED;
+    case InstanceAnswer::NoAnswer:
+        std::fprintf(stderr, "tz608ctl: a tz608 window is running but does not answer\n");
+        return EXIT_FAILED;
+    case InstanceAnswer::NotRunning:
+        break;
+    }
+    switch (ApplyInForeground(profile)) {
+    case ForegroundResult::Ended:
+        return EXIT_OK;
+    case ForegroundResult::Missing:
+        return EXIT_NO_MOUSE;
+    case ForegroundResult::Unusable:
+        return EXIT_UNUSABLE;
+    case ForegroundResult::Failed:
+        break;
+    }
+    return EXIT_FAILED;
+}
+
+int Export(const std::vector<std::string>& args)
+{
+    int32_t profile = 0;
+    if (args.size() != 2)
+        return Usage("export needs a profile number and a file");
+    if (!ParseProfile(args[0], &profile))
+        return BadProfile(args[0]);
+    LoadProfile(g_configPath, profile, false);
+    if (const FileStatus saved = SaveProfile(args[1], PROFILE_EXCHANGE); !saved)
+        return SaveFailed(saved);
+    return EXIT_OK;
+}
+
+int Import(const std::vector<std::string>& args)
+{
+    int32_t profile = 0;
+    if (args.size() != 2)
+        return Usage("import needs a file and a profile number");
+    if (!ParseProfile(args[1], &profile))
+        return BadProfile(args[1]);
+    if (const ImportResult result = ImportProfile(args[0]); result != ImportResult::Loaded) {
+        std::fprintf(stderr, "tz608ctl: %s\n", ImportRefusalMessage(result, args[0], true).c_str());
+        return EXIT_FAILED;
+    }
+    if (const FileStatus saved = SaveProfile(g_configPath, profile); !saved)
+        return SaveFailed(saved);
+    return EXIT_OK;
+}
+
+int Autostart(const std::vector<std::string>& args)
+{
+    if (args.size() != 1 || (args[0] != "on" && args[0] != "off"))
+        return Usage("autostart needs on or off");
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string utility = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
+    utility = utility.substr(0, utility.rfind('/') + 1) + "tz608";
+    if (!SetAutostart(args[0] == "on", utility)) {
+        std::fprintf(stderr, "tz608ctl: could not %s %s: %s\n",
+                     args[0] == "on" ? "write" : "remove", AutostartEntryPath().c_str(),
+                     std::strerror(errno));
+        return EXIT_FAILED;
+    }
+    return EXIT_OK;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> all(argv + 1, argv + argc);
+    if (all.empty())
+        return Usage("no command given");
+    const std::string& command = all[0];
+    const std::vector<std::string> args(all.begin() + 1, all.end());
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(USAGE, stdout);
+        return EXIT_OK;
+    }
+    if (command == "--version") {
+        std::printf("tz608ctl %s\n", TZ608_VERSION);
+        return EXIT_OK;
+    }
+    // Messages meant for a box go to standard error under the tool's name.
+    SetMessageBoxHandler(
+        [](const std::string& text) { std::fprintf(stderr, "tz608ctl: %s\n", text.c_str()); });
+
+    if (command == "autostart")
+        return Autostart(args);
+    if (command == "status") {
+        if (!args.empty())
+            return Usage("status takes no arguments");
+        return Status();
+    }
+    if (command != "show" && command != "set" && command != "apply" && command != "export" &&
+        command != "import")
+        return Usage("unknown command \"" + command + "\"");
+    if (!SetUpApplicationFolder())
+        return EXIT_FAILED;
+    if (command == "show")
+        return Show(args);
+    if (command == "set")
+        return Set(args);
+    if (command == "apply")
+        return Apply(args);
+    if (command == "export")
+        return Export(args);
+    return Import(args);
+}

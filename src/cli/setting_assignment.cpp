@@ -1,0 +1,152 @@
+#include "cli/setting_assignment.h"
+
+#include "core/model/settings_model.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+// The last function code that has a name in the layouts.
+constexpr int32_t MAX_FUNCTION_CODE = 54;
+
+bool SameKey(std::string_view a, const char* b)
+{
+    const std::string_view other(b);
+    return a.size() == other.size() &&
+           std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == y;
+           });
+}
+
+} // namespace
+
+const std::vector<SettingKey>& SettingKeys()
+{
+    static const std::vector<SettingKey> keys = {
+        {"K0", 0, MAX_FUNCTION_CODE},
+        {"K1", 0, MAX_FUNCTION_CODE},
+        {"K2", 0, MAX_FUNCTION_CODE},
+        {"K3", 0, MAX_FUNCTION_CODE},
+        {"K4", 0, MAX_FUNCTION_CODE},
+        {"K5", 0, MAX_FUNCTION_CODE},
+        {"K6", 0, MAX_FUNCTION_CODE},
+        {"DPI_LEVEL", 0, DPI_LEVEL_COUNT - 1},
+        {"WHEEL_STATUS", 0, 1},
+        {"MACRO_MODE2", 0, 1},
+        {"DPI_SET0", 0, DPI_STEP_COUNT - 1},
+        {"DPI_SET_EN0", 0, 1},
+        {"DPI_SET1", 0, DPI_STEP_COUNT - 1},
+        {"DPI_SET_EN1", 0, 1},
+        {"DPI_SET2", 0, DPI_STEP_COUNT - 1},
+        {"DPI_SET_EN2", 0, 1},
+        {"DPI_SET3", 0, DPI_STEP_COUNT - 1},
+        {"DPI_SET_EN3", 0, 1},
+        {"LED_STATUS", 0, 3},
+        {"DPI_SPEED", 0, 9},
+        {"WHEEL_SPEED", 0, 9},
+        {"USB_SPEED", 0, 3},
+        {"FIRE_TIME", 0, 300},
+    };
+    return keys;
+}
+
+std::optional<SettingAssignment> ParseAssignment(std::string_view text, std::string* error)
+{
+    const size_t equals = text.find('=');
+    if (equals == std::string_view::npos) {
+        *error = "\"" + std::string(text) + "\" is not KEY=VALUE";
+        return std::nullopt;
+    }
+    const std::string_view name = text.substr(0, equals);
+    const std::string_view value = text.substr(equals + 1);
+    const auto& keys = SettingKeys();
+    const auto key = std::find_if(keys.begin(), keys.end(),
+                                  [&](const SettingKey& k) { return SameKey(name, k.name); });
+    if (key == keys.end()) {
+        *error = "unknown key \"" + std::string(name) + "\"";
+        return std::nullopt;
+    }
+    const std::string range = std::to_string(key->min) + ".." + std::to_string(key->max);
+    // Plain decimal digits only: no sign, blanks or trailing text; six digits are past every range.
+    if (value.empty() || value.size() > 6 ||
+        !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        *error = std::string(key->name) + " needs a number " + range + ", not \"" +
+                 std::string(value) + "\"";
+        return std::nullopt;
+    }
+    int32_t number = 0;
+    for (char c : value)
+        number = number * 10 + (c - '0');
+    if (number < key->min || number > key->max) {
+        *error = std::string(key->name) + "=" + std::to_string(number) + " is outside " + range;
+        return std::nullopt;
+    }
+    return SettingAssignment{static_cast<int>(key - keys.begin()), number};
+}
+
+std::optional<std::vector<SettingAssignment>>
+ParseAssignments(const std::vector<std::string>& arguments, std::string* error)
+{
+    std::vector<SettingAssignment> result;
+    for (const std::string& argument : arguments) {
+        auto assignment = ParseAssignment(argument, error);
+        if (!assignment)
+            return std::nullopt;
+        for (const SettingAssignment& earlier : result)
+            if (earlier.key == assignment->key) {
+                *error = std::string(SettingKeys()[assignment->key].name) + " is given twice";
+                return std::nullopt;
+            }
+        result.push_back(*assignment);
+    }
+    if (result.empty()) {
+        *error = "no KEY=VALUE given";
+        return std::nullopt;
+    }
+    return result;
+}
+
+void ApplyAssignments(const std::vector<SettingAssignment>& assignments)
+{
+    for (const SettingAssignment& a : assignments) {
+        const std::string_view name = SettingKeys()[a.key].name;
+        const int32_t v = a.value;
+        if (name.size() == 2 && name[0] == 'K')
+            g_buttonFunction[name[1] - '0'] = v;
+        else if (name == "DPI_LEVEL")
+            g_dpiLevel = v;
+        else if (name == "WHEEL_STATUS")
+            g_wheelStatus = v;
+        else if (name == "MACRO_MODE2")
+            g_macroMode2 = v;
+        else if (name.starts_with("DPI_SET_EN"))
+            g_dpiEnabled[name.back() - '0'] = static_cast<uint8_t>(v);
+        else if (name.starts_with("DPI_SET"))
+            g_dpiSet[name.back() - '0'] = static_cast<uint8_t>(v);
+        else if (name == "LED_STATUS")
+            g_ledStatus = static_cast<uint8_t>(v);
+        else if (name == "DPI_SPEED")
+            g_pointerSpeed = static_cast<uint8_t>(v);
+        else if (name == "WHEEL_SPEED")
+            g_wheelSpeed = static_cast<uint8_t>(v);
+        else if (name == "USB_SPEED")
+            g_reportRate = static_cast<uint8_t>(v);
+        else if (name == "FIRE_TIME")
+            g_fireTime = v;
+    }
+}
+
+std::string ProfileProblem()
+{
+    if (std::none_of(g_buttonFunction.begin(), g_buttonFunction.end(),
+                     [](const auto& f) { return f == 1; }))
+        return "no button would keep the left click (function 1 on one of K0..K6)";
+    if (std::none_of(g_dpiEnabled.begin(), g_dpiEnabled.end(),
+                     [](const auto& on) { return on != 0; }))
+        return "no DPI level would be on (DPI_SET_EN0..3)";
+    const int32_t level = g_dpiLevel;
+    if (level < 0 || level >= DPI_LEVEL_COUNT || g_dpiEnabled[level] == 0)
+        return "the current DPI level (DPI_LEVEL=" + std::to_string(level) + ") would be off";
+    return {};
+}

@@ -1,0 +1,30 @@
+// Where the running window utility listens: a socket named "CKPL_DUruvaApp" in a folder only
+// this user may enter ($XDG_RUNTIME_DIR/tz608, or /tmp/tz608-<uid> without a runtime folder).
+// The window side listens there; the command-line tool asks it to do things over it.
+//
+// Requests and replies are single lines: "show" is answered "shown"; "apply N" (N = 1..5) is
+// answered "applied", or "failed <reason>" when the window could not do it.
+#pragma once
+
+#include <string>
+
+// The folder's path; nothing is created or checked.
+std::string InstanceFolderPath();
+
+// Creates the folder with mode 0700 when missing and closes one of ours that is too open. False
+// when it is not a real directory owned by this user (a link, another user's folder).
+bool MakePrivateInstanceFolder(const std::string& folder);
+
+// True when the folder exists as a real directory owned by this user and closed to others.
+bool IsPrivateInstanceFolder(const std::string& folder);
+
+std::string InstanceSocketPath(const std::string& folder);
+
+enum class InstanceAnswer {
+    NotRunning, // no utility listens (no folder, no socket, nobody accepts)
+    Answered,   // *reply holds its answer line, without the newline
+    NoAnswer,   // something listens but gave no line in time, or is not this user's
+};
+
+// Sends one request line to the running utility and waits up to timeoutMs for its answer line.
+InstanceAnswer AskRunningInstance(const std::string& request, int timeoutMs, std::string* reply);

@@ -1,0 +1,18 @@
+#include "gui/app/apply_request.h"
+
+#include "core/device/feature_reports.h"
+#include "core/model/settings_model.h"
+#include "core/skin/pointer_actions.h"
+#include "gui/app/main_dialog.h"
+
+QString ApplyRequestedProfile(CKPL_DUruvaDlg& window, int profile)
+{
+    if (window.IsDestroyed() || g_devicePresent == 0)
+        return QStringLiteral("the utility is not driving the mouse");
+    SelectProfile(g_configPath, profile);
+    const FileStatus saved = SendAllSettings();
+    window.update();
+    if (!saved)
+        return QString::fromStdString(FileStatusMessage(saved, true));
+    return {};
+}

@@ -1,0 +1,96 @@
+// tz608ctl as a whole process, as a script runs it: from the start of the executable to its
+// exit, for `show` (config.ini and the layout files read, the profile printed) and `status` (the
+// interfaces enumerated and probed, a virtual mouse attached). A portable copy of the build in a
+// temporary folder; the output goes to /dev/null. One run per repetition, so the median is that of
+// single runs. The goal is a median of at most 20 ms each.
+#include "../e2e/ctl_process.h"
+#include "../e2e/sim_process.h"
+#include "test_support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
+
+namespace {
+
+struct Setup {
+    TempDir temp;
+    std::unique_ptr<CtlFolder> folder;
+    std::unique_ptr<SimProcess> sim;
+    std::vector<std::string> env;
+
+    Setup()
+    {
+        folder = std::make_unique<CtlFolder>(temp.Path());
+        sim = std::make_unique<SimProcess>(folder->VirtualDir(), temp.File("sim.log"));
+        for (char** entry = environ; *entry; ++entry)
+            env.emplace_back(*entry);
+        for (const auto& [name, value] : folder->Environment())
+            env.push_back(name + "=" + *value);
+    }
+};
+
+Setup& Shared()
+{
+    static Setup setup;
+    return setup;
+}
+
+// Runs tz608ctl with one command per iteration and times it from spawn to exit.
+void RunCtl(benchmark::State& state, const char* command)
+{
+    Setup& setup = Shared();
+    const std::string program = (setup.folder->AppDir() / "tz608ctl").string();
+    std::vector<char*> envp;
+    for (std::string& entry : setup.env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string arg0 = program, arg1 = command;
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        pid_t pid = -1;
+        int status = -1;
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0 ||
+            waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("tz608ctl failed");
+            break;
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+void BM_CtlShow(benchmark::State& state)
+{
+    RunCtl(state, "show");
+}
+void BM_CtlStatus(benchmark::State& state)
+{
+    RunCtl(state, "status");
+}
+
+} // namespace
+
+BENCHMARK(BM_CtlShow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(40)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_CtlStatus)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(40)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK_MAIN();

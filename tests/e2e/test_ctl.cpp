@@ -1,0 +1,283 @@
+// tz608ctl as a real process against the virtual mouse and real config.ini files.
+#include "ctl_process.h"
+#include "prepared_profile.h"
+#include "sim_log.h"
+#include "sim_process.h"
+#include "test_support.h"
+
+#include "core/macro/macro_file.h"
+#include "core/model/macro_model.h"
+#include "core/platform/profile_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::string PREPARED_CONFIG = "[Init]\r\nCurConfig=2\r\nVER_SEL=1\r\n"
+                                    "[Config1]\r\nK0=1\r\nDPI_LEVEL=0\r\n" +
+                                    PREPARED_PROFILE_2;
+const std::string EXIT_REPORT = "07 20 00 00 00 00 00 00 00";
+
+class Ctl : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = std::make_unique<CtlFolder>(m_temp.Path());
+        WriteWholeFile(m_folder->Config(), PREPARED_CONFIG);
+        WriteWholeFile(m_folder->Pointer(), "speed=3\nwheel=1\n");
+    }
+
+    std::string Log() const { return m_temp.File("sim.log"); }
+    void StartSim()
+    {
+        m_sim = std::make_unique<SimProcess>(m_folder->VirtualDir(), Log());
+        ASSERT_FALSE(m_sim->SocketPath().empty());
+    }
+    std::string Value(const char* section, const char* key) const
+    {
+        return GetProfileString(m_folder->Config(), section, key, "", 16);
+    }
+
+    TempDir m_temp;
+    std::unique_ptr<CtlFolder> m_folder;
+    std::unique_ptr<SimProcess> m_sim;
+};
+
+} // namespace
+
+TEST_F(Ctl, HelpAndWrongUsage)
+{
+    const auto help = m_folder->Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("Exit status"), std::string::npos);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                                 {"frobnicate"},
+                                                 {"show", "6"},
+                                                 {"show", "1", "2"},
+                                                 {"apply", "0"},
+                                                 {"export", "2"},
+                                                 {"import", "x.ini", "9"},
+                                                 {"autostart", "maybe"},
+                                                 {"status", "now"}}) {
+        const auto result = m_folder->Run(args);
+        EXPECT_EQ(result.status, 2) << testing::PrintToString(args) << result.output;
+        EXPECT_NE(result.output.find("tz608ctl: "), std::string::npos);
+    }
+    EXPECT_EQ(ReadWholeFile(m_folder->Config()), PREPARED_CONFIG);
+}
+
+TEST_F(Ctl, StatusNamesTheMouseItsChannelsAndWhetherItCanBeOpened)
+{
+    const auto missing = m_folder->Run({"status"});
+    EXPECT_EQ(missing.status, 3) << missing.output;
+    EXPECT_NE(missing.output.find("not found"), std::string::npos);
+
+    StartSim();
+    const auto found = m_folder->Run({"status"});
+    EXPECT_EQ(found.status, 0) << found.output;
+    EXPECT_NE(found.output.find(m_sim->SocketPath() + " (virtual mouse)"), std::string::npos);
+    EXPECT_NE(found.output.find("usage page 0xFF00 usage 0x0001, input 9, feature 0 bytes  "
+                                "(read channel)"),
+              std::string::npos)
+        << found.output;
+    EXPECT_NE(found.output.find("(write channel)"), std::string::npos);
+    EXPECT_NE(found.output.find("can be opened: yes"), std::string::npos);
+
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving the socket to another user needs root";
+    // A virtual mouse of another user is refused, named, and said how to fix.
+    ASSERT_EQ(lchown(m_sim->SocketPath().c_str(), 65534, 65534), 0);
+    const auto refused = m_folder->Run({"status"});
+    EXPECT_EQ(refused.status, 4) << refused.output;
+    EXPECT_NE(refused.output.find(m_sim->SocketPath()), std::string::npos);
+    EXPECT_NE(refused.output.find("can be opened: no (Permission denied)"), std::string::npos);
+    EXPECT_NE(refused.output.find("belongs to user 65534"), std::string::npos) << refused.output;
+}
+
+TEST_F(Ctl, ShowDescribesAHandMadeProfile)
+{
+    const auto shown = m_folder->Run({"show"});
+    ASSERT_EQ(shown.status, 0) << shown.output;
+    for (const char* line : {
+             "Profile 2 (current)",
+             "  Forward          Report Rate                  K3=14",
+             "  Back             User Macro 1                 K4=41",
+             "  Fire Button      Mute                         K6=28",
+             "  Level 1          200 DPI, on                  DPI_SET0=0 DPI_SET_EN0=1",
+             "  Level 2          1200 DPI, on, current        DPI_SET1=5 DPI_SET_EN1=1",
+             "  Level 3          3200 DPI, off                DPI_SET2=9 DPI_SET_EN2=0",
+             "  Current level    Level 2                      DPI_LEVEL=1",
+             "  Wheel            Reverse                      WHEEL_STATUS=1",
+             "  LED mode         Flashing                     LED_STATUS=1",
+             "  Fire time        100 ms                       FIRE_TIME=100",
+             "  Pointer speed    8 of 10                      DPI_SPEED=7",
+             "  Wheel lines      5                            WHEEL_SPEED=4",
+             "  Report rate      level 3 of 4                 USB_SPEED=2",
+         })
+        EXPECT_NE(shown.output.find(std::string(line) + "\n"), std::string::npos) << line << "\n"
+                                                                                  << shown.output;
+    const auto other = m_folder->Run({"show", "1"});
+    EXPECT_EQ(other.status, 0);
+    EXPECT_NE(other.output.find("Profile 1\n"), std::string::npos) << other.output;
+}
+
+TEST_F(Ctl, SetWritesGoodValuesAndBadInputChangesNoByte)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case bad[] = {
+        {{"set", "2", "FIRE_TIME=301"}, "FIRE_TIME=301 is outside 0..300"},
+        {{"set", "2", "DPI_SET0=12"}, "outside 0..11"},
+        {{"set", "2", "LED_STATUS=-1"}, "LED_STATUS needs a number 0..3"},
+        {{"set", "2", "LED_STATUS=2x"}, "needs a number"},
+        {{"set", "2", "LED_STATUS="}, "needs a number"},
+        {{"set", "2", "COLOUR=2"}, "unknown key \"COLOUR\""},
+        {{"set", "2", "FIRE_TIME"}, "is not KEY=VALUE"},
+        {{"set", "2", "K0=2", "K0=1"}, "K0 is given twice"},
+        {{"set", "2", "FIRE_TIME=10", "K0=2"}, "left click"},
+        {{"set", "2", "DPI_SET_EN0=0", "DPI_SET_EN1=0", "DPI_SET_EN3=0"}, "no DPI level"},
+        {{"set", "2", "DPI_LEVEL=2"}, "current DPI level (DPI_LEVEL=2) would be off"},
+        {{"set", "2"}, "no KEY=VALUE"},
+        {{"set", "7", "FIRE_TIME=10"}, "not a profile number"},
+    };
+    for (const Case& c : bad) {
+        const auto result = m_folder->Run(c.args);
+        EXPECT_EQ(result.status, 2) << c.says << "\n" << result.output;
+        EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
+        EXPECT_EQ(ReadWholeFile(m_folder->Config()), PREPARED_CONFIG) << c.says;
+    }
+
+    const auto good = m_folder->Run(
+        {"set", "2", "fire_time=120", "DPI_SET_EN2=1", "DPI_LEVEL=2", "K6=41", "LED_STATUS=0"});
+    ASSERT_EQ(good.status, 0) << good.output;
+    EXPECT_EQ(Value("Config2", "FIRE_TIME"), "120");
+    EXPECT_EQ(Value("Config2", "DPI_SET_EN2"), "1");
+    EXPECT_EQ(Value("Config2", "DPI_LEVEL"), "2");
+    EXPECT_EQ(Value("Config2", "K6"), "41");
+    EXPECT_EQ(Value("Config2", "LED_STATUS"), "0");
+    EXPECT_EQ(Value("Config2", "DPI_SET1"), "5") << "the other keys stay";
+    EXPECT_EQ(Value("Init", "CurConfig"), "2");
+    EXPECT_EQ(ReadWholeFile(m_folder->Config()).substr(0, 48), PREPARED_CONFIG.substr(0, 48))
+        << "the sections before it keep their bytes";
+}
+
+TEST_F(Ctl, ApplyInTheForegroundSendsTheProfilePlaysMacrosAndEndsOnUnplug)
+{
+    // User macro 0 (logical button 4, device button 4, K4=41): key A down and up.
+    {
+        std::lock_guard lock(g_macroMutex);
+        g_macros[0] = {};
+        SetMacroName(g_macros[0], u"e2e");
+        g_macros[0].eventCount = 2;
+        g_macros[0].events[0] = {0x04, 1};
+        g_macros[0].events[1] = {0x04, 2};
+    }
+    g_macroCount = 1;
+    ASSERT_TRUE(WriteMacroFile((m_folder->AppDir() / "Macro_EN.dat").string()));
+    WriteWholeFile(m_folder->Config(),
+                   "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n" + PREPARED_PROFILE_2);
+
+    StartSim();
+    auto ctl = m_folder->Start({"apply", "2"});
+    ASSERT_TRUE(ctl->WaitForOutput("serving the mouse's buttons", std::chrono::seconds(20)))
+        << ctl->Output();
+    EXPECT_EQ(Features(Log()), PREPARED_PROFILE_2_REPORTS) << "as Apply sends it, byte for byte";
+    EXPECT_EQ(Value("Init", "CurConfig"), "2") << "the applied profile becomes current";
+    EXPECT_EQ(Value("Config6", "DPI_SET1"), "5");
+    EXPECT_EQ(ReadWholeFile(m_folder->Pointer()), "speed=14\nwheel=5\n");
+
+    m_sim->Send("press 4");
+    m_sim->Send("release 4");
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto sent = Features(Log());
+        return std::find(sent.begin(), sent.end(), "07 15 04 00 00 00 00 00 00") != sent.end() &&
+               std::find(sent.begin(), sent.end(), "07 15 00 00 00 00 00 00 00") != sent.end();
+    })) << "the macro plays: key A pressed, then everything let go";
+
+    const size_t before = Features(Log()).size();
+    m_sim->Send("unplug");
+    EXPECT_EQ(ctl->WaitForExit(std::chrono::seconds(10)), 0) << ctl->Output();
+    EXPECT_EQ(ReadWholeFile(m_folder->Pointer()), "speed=10\nwheel=5\n");
+    EXPECT_LE(Features(Log()).size(), before + 0u) << "nothing reaches a gone mouse";
+}
+
+TEST_F(Ctl, ApplyInTheForegroundEndsOnASignalWithTheExitReport)
+{
+    StartSim();
+    auto ctl = m_folder->Start({"apply"});
+    ASSERT_TRUE(ctl->WaitForOutput("serving the mouse's buttons", std::chrono::seconds(20)))
+        << ctl->Output();
+    ctl->Signal(SIGTERM);
+    EXPECT_EQ(ctl->WaitForExit(std::chrono::seconds(10)), 0) << ctl->Output();
+    const auto sent = Features(Log());
+    ASSERT_GE(sent.size(), PREPARED_PROFILE_2_REPORTS.size() + 4);
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 14),
+              PREPARED_PROFILE_2_REPORTS);
+    EXPECT_EQ(std::vector<std::string>(sent.end() - 4, sent.end()),
+              (std::vector<std::string>{"07 15 00 00 00 00 00 00 00", "07 16 00 FF 00 00 00 00 00",
+                                        "07 17 00 00 00 00 00 00 00", EXIT_REPORT}));
+    EXPECT_EQ(ReadWholeFile(m_folder->Pointer()), "speed=10\nwheel=5\n");
+}
+
+TEST_F(Ctl, ApplyWithoutAMouseSaysSo)
+{
+    const auto result = m_folder->Run({"apply", "2"});
+    EXPECT_EQ(result.status, 3) << result.output;
+    EXPECT_NE(result.output.find("Please plug-in"), std::string::npos) << result.output;
+}
+
+TEST_F(Ctl, ExportAndImportRoundTrip)
+{
+    const std::string exchange = m_temp.File("profile.ini");
+    ASSERT_EQ(m_folder->Run({"export", "2", exchange}).status, 0);
+    const std::string exported = ReadWholeFile(exchange);
+    EXPECT_EQ(exported.rfind("[Config7]", 0), 0u) << exported;
+    EXPECT_EQ(exported.find("[Config", 1), std::string::npos) << "one section only";
+    EXPECT_EQ(GetProfileString(exchange, "Config7", "K4", "", 16), "41");
+
+    const auto imported = m_folder->Run({"import", exchange, "4"});
+    ASSERT_EQ(imported.status, 0) << imported.output;
+    for (const char* key :
+         {"K0", "K3", "K4", "K6", "DPI_LEVEL", "WHEEL_STATUS", "MACRO_MODE2", "DPI_SET2",
+          "DPI_SET_EN2", "LED_STATUS", "DPI_SPEED", "WHEEL_SPEED", "USB_SPEED", "FIRE_TIME"})
+        EXPECT_EQ(Value("Config4", key), Value("Config2", key)) << key;
+    EXPECT_EQ(Value("Init", "CurConfig"), "2");
+
+    // The window's checks: no profile in it, not a file, too large. Nothing changes.
+    const std::string config = ReadWholeFile(m_folder->Config());
+    WriteWholeFile(m_temp.File("other.ini"), "[Config1]\nK0=1\n");
+    WriteWholeFile(m_temp.File("large.ini"), "[Config7]\n" + std::string(1024 * 1024, ';'));
+    for (const auto& [file, says] : std::vector<std::pair<std::string, std::string>>{
+             {m_temp.File("other.ini"), "holds no profile"},
+             {m_temp.Path().string(), "is not a file"},
+             {m_temp.File("missing.ini"), "is not a file"},
+             {m_temp.File("large.ini"), "too large"}}) {
+        const auto refused = m_folder->Run({"import", file, "3"});
+        EXPECT_EQ(refused.status, 1) << file;
+        EXPECT_NE(refused.output.find(says), std::string::npos) << refused.output;
+        EXPECT_EQ(ReadWholeFile(m_folder->Config()), config);
+    }
+}
+
+TEST_F(Ctl, AutostartWritesAndRemovesTheLoginEntry)
+{
+    const std::string entry = (m_temp.Path() / "home-config/autostart/tz608.desktop").string();
+    ASSERT_EQ(m_folder->Run({"autostart", "on"}).status, 0);
+    const std::string text = ReadWholeFile(entry);
+    EXPECT_NE(text.find("\nExec=" + (m_folder->AppDir() / "tz608").string() + " --background\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u);
+    ASSERT_EQ(m_folder->Run({"autostart", "off"}).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_EQ(m_folder->Run({"autostart", "off"}).status, 0) << "already off is fine";
+}

@@ -1,0 +1,60 @@
+// The pieces of tz608ctl that turn text into settings and files: KEY=VALUE arguments and the Exec
+// line of the login entry.
+#include "cli/autostart.h"
+#include "cli/setting_assignment.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(CtlAssignment, ReadsKeysInAnyCaseAndOnlyPlainNumbersInRange)
+{
+    struct Case {
+        const char* text;
+        const char* key; // nullptr: refused
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"fire_time=300", "FIRE_TIME", 300},
+        {"Dpi_Set_En3=0", "DPI_SET_EN3", 0},
+        {"K6=54", "K6", 54},
+        {"DPI_SET2=011", "DPI_SET2", 11},
+        {"K6=55", nullptr, 0},
+        {"DPI_SET2=12", nullptr, 0},
+        {"FIRE_TIME=+5", nullptr, 0},
+        {"FIRE_TIME= 5", nullptr, 0},
+        {"FIRE_TIME=5 ", nullptr, 0},
+        {"FIRE_TIME=9999999", nullptr, 0},
+        {"FIRE_TIME=0x10", nullptr, 0},
+        {" FIRE_TIME=5", nullptr, 0},
+        {"K7=1", nullptr, 0},
+        {"=1", nullptr, 0},
+        {"CurConfig=1", nullptr, 0},
+        {"VER_SEL=1", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto parsed = ParseAssignment(c.text, &error);
+        if (c.key == nullptr) {
+            EXPECT_FALSE(parsed) << c.text;
+            EXPECT_FALSE(error.empty()) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(parsed) << c.text << ": " << error;
+        EXPECT_STREQ(SettingKeys()[parsed->key].name, c.key);
+        EXPECT_EQ(parsed->value, c.value) << c.text;
+    }
+}
+
+TEST(CtlAutostart, ExecLineQuotesWhatTheDesktopEntryFormatNeeds)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/usr/bin/tz608", "/usr/bin/tz608 --background"},
+        {"/opt/my tools/tz608", "\"/opt/my tools/tz608\" --background"},
+        {"/home/a/100%/tz608", "/home/a/100%%/tz608 --background"},
+        {"/home/a/$x/tz608", "\"/home/a/\\\\$x/tz608\" --background"},
+        {"/home/a/q\"b/tz608", "\"/home/a/q\\\\\"b/tz608\" --background"},
+    };
+    for (const auto& [path, exec] : cases)
+        EXPECT_EQ(DesktopExecLine(path), exec) << path;
+}
