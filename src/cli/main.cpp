@@ -1,6 +1,6 @@
 // tz608ctl: the TZ-608 utility's command-line tool. It works on the window utility's files and
 // talks to the mouse through the same core, without a display.
-#include "cli/autostart.h"
+#include "core/config/autostart.h"
 #include "cli/cli_folder.h"
 #include "cli/device_status.h"
 #include "cli/foreground_apply.h"

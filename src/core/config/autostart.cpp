@@ -1,4 +1,4 @@
-#include "cli/autostart.h"
+#include "core/config/autostart.h"
 
 #include "core/model/app_folder.h"
 #include "core/platform/atomic_file.h"
