@@ -1,5 +1,6 @@
-// `tz608ctl autostart on|off`: the per-user XDG autostart entry that starts the utility in the
-// background at login, $XDG_CONFIG_HOME/autostart/tz608.desktop (default ~/.config/autostart).
+// The per-user XDG autostart entry (tz608ctl autostart, the tray's "Start at login") that starts
+// the utility in the background at login, $XDG_CONFIG_HOME/autostart/tz608.desktop (default
+// ~/.config/autostart).
 #pragma once
 
 #include <string>
