@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class CTrayIcon;
+
 // The window holds the layouts of its three pages (m_mainItems, m_mainTexts and the others).
 class CKPL_DUruvaDlg : public QWidget, public SkinLayouts {
     Q_OBJECT
@@ -31,6 +33,20 @@ public:
     // Whether start-up ended the utility on an error (a missing layout file, a mouse that may
     // not be opened) rather than on its normal end without a mouse.
     bool StartFailed() const { return m_startFailed; }
+    // Closes the window to the tray: hidden, with the tray icon shown. Without a tray it is
+    // minimised instead, so it can always be brought back.
+    void OnClose();
+    // Shows the tray icon (also when it is already shown).
+    void AddTrayIcon();
+    CTrayIcon* TrayIcon() const { return m_tray; }
+
+    // After a confirmation: every profile and the user macros back to the factory state, and the
+    // mouse gets the reset current profile.
+    void ResetToDefaults();
+    // The interface language, at once; remembered in config.ini.
+    void SwitchToChinese();
+    void SwitchToEnglish();
+
     // Pointer handlers; points are in window pixels, which are skin pixels.
     void OnMouseMove(QPoint point);
     void OnLButtonDown(QPoint point, QPoint globalPoint);
@@ -70,6 +86,12 @@ private:
     void ClearPressedLook();
     void ShowPointerHints();
     void ImportProfileFromFile();
+    void ExportProfileToFile();
+    // The folder the profile file dialogs start in.
+    QString ProfileDialogFolder() const;
+    void SwitchLanguage(int32_t englishUi);
+    // The texts of the window's menus in the interface language.
+    void RetranslateMenus();
     void OpenWebsite();
 
     bool m_initialised = false;
@@ -79,8 +101,9 @@ private:
     // where the pointer holds the window, relative to its top-left corner.
     bool m_manualDrag = false;
     QPoint m_dragOffset;
-    // The folder an installed utility's import dialog opened last.
-    QString m_importFolder;
+    // The folder an installed utility's import or export dialog chose last.
+    QString m_profileFolder;
+    CTrayIcon* m_tray;
 };
 
 // The main window title of the interface language, also the tray tip and how popups name it.
