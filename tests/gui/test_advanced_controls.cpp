@@ -2,6 +2,7 @@
 #include "core/model/settings_model.h"
 #include "core/skin/skin_layout.h"
 #include "gui/app/gui_state.h"
+#include "gui/interaction/event_list_box.h"
 #include "gui/render/advanced_controls.h"
 
 #include <QCoreApplication>

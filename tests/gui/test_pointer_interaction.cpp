@@ -2,6 +2,7 @@
 // settings, the pages, the profile file and the window.
 #include "core/platform/message_box.h"
 #include "core/skin/pointer_actions.h"
+#include "file_dialog_answer.h"
 #include "gui/interaction/function_menu.h"
 #include "gui/render/advanced_controls.h"
 #include "pointer_fixture.h"
@@ -346,27 +347,6 @@ TEST_F(PointerTest, TheWebPageItemOpensTheConfiguredAddressOnRelease)
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls[0], expected);
 }
-
-// Answers the next file dialog with a file (or cancels it) and notes where it opened.
-struct FileDialogAnswer {
-    explicit FileDialogAnswer(QString file) : file(std::move(file))
-    {
-        QTimer::singleShot(0, [this] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            folder = dialog->directory().absolutePath();
-            if (this->file.isEmpty()) {
-                dialog->reject();
-            } else {
-                dialog->selectFile(this->file);
-                QMetaObject::invokeMethod(dialog, "accept");
-            }
-        });
-    }
-    QString file;
-    QString folder;
-};
 
 TEST_F(PointerTest, ImportLoadsAProfileFileAndRefusesOneWithoutAProfile)
 {

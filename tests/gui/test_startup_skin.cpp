@@ -4,6 +4,7 @@
 #include "core/model/settings_model.h"
 #include "core/platform/message_box.h"
 #include "gui/app/main_dialog.h"
+#include "gui/interaction/event_list_box.h"
 #include "gui/render/advanced_controls.h"
 #include "gui/render/page_painter.h"
 #include "gui/render/skin_image.h"

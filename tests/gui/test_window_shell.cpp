@@ -6,12 +6,12 @@
 #include "core/macro/macro_file.h"
 #include "core/model/macro_model.h"
 #include "core/platform/message_box.h"
+#include "file_dialog_answer.h"
 #include "gui/app/tray_icon.h"
 #include "pointer_fixture.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -83,14 +83,6 @@ protected:
     {
         WhenModal<QMessageBox>([button](QMessageBox* box) { box->button(button)->click(); });
     }
-    void ChooseFile(const QString& path)
-    {
-        WhenModal<QFileDialog>([path](QFileDialog* dialog) {
-            dialog->selectFile(path);
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
-    }
-
     // A user macro file of the user's own, with one macro.
     void AddTestMacroFile()
     {
@@ -184,7 +176,7 @@ TEST_F(WindowShell, ExportThenImportRestoresTheSettings)
     g_fireTime = 123;
     g_macroMode2 = 1;
     g_buttonFunction[3] = 22;
-    ChooseFile(QString::fromStdString(File("exported"))); // no extension typed
+    FileDialogAnswer noExtension(QString::fromStdString(File("exported")));
     Click(Layout::Main, EXPORT);
     EXPECT_TRUE(m_messages.empty());
     EXPECT_EQ(GetProfileString(File("exported.ini"), "Config7", "FIRE_TIME", "", 8), "123");
@@ -193,7 +185,7 @@ TEST_F(WindowShell, ExportThenImportRestoresTheSettings)
     g_fireTime = 1;
     g_macroMode2 = 0;
     g_buttonFunction[3] = 1;
-    ChooseFile(QString::fromStdString(File("exported.ini")));
+    FileDialogAnswer exported(QString::fromStdString(File("exported.ini")));
     Click(Layout::Main, IMPORT);
     EXPECT_EQ(g_fireTime, 123);
     EXPECT_EQ(g_macroMode2, 1);
@@ -203,7 +195,7 @@ TEST_F(WindowShell, ExportThenImportRestoresTheSettings)
 
 TEST_F(WindowShell, AFailedExportSaysSo)
 {
-    ChooseFile(QString::fromStdString(File("missing/exported.ini")));
+    FileDialogAnswer inNoFolder(QString::fromStdString(File("missing/exported.ini")));
     Click(Layout::Main, EXPORT);
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_NE(m_messages[0].find("exported.ini"), std::string::npos) << m_messages[0];

@@ -73,6 +73,8 @@ PressResult PressOnAdvancedPage(const SkinLayouts& layouts, const HoverItems& ho
     const int32_t item = hover.advanced;
     if (item == NO_ITEM)
         return {hover.main == NO_ITEM ? PressStep::DragWindow : PressStep::None};
+    if (item < MACRO_PANEL_ITEM_COUNT)
+        return {PressStep::MacroPanel, item};
     if (Within(item, FIRST_POINTER_SPEED_ITEM, FIRST_POINTER_SPEED_ITEM + 9))
         g_pointerSpeed = static_cast<uint8_t>(item - FIRST_POINTER_SPEED_ITEM);
     else if (Within(item, FIRST_WHEEL_SPEED_ITEM, FIRST_WHEEL_SPEED_ITEM + 9))
@@ -83,7 +85,6 @@ PressResult PressOnAdvancedPage(const SkinLayouts& layouts, const HoverItems& ho
         g_fireTime = FireTimeStep(g_fireTime, +1);
     else if (item == FIRE_MINUS_ITEM)
         g_fireTime = FireTimeStep(g_fireTime, -1);
-    // Items 0..7 are the macro panel's, which acts on them itself.
     return {};
 }
 

@@ -37,6 +37,7 @@ constexpr int FIRST_DPI_CELL_ITEM = 66; // level l, step s is 66 + 12 l + s
 constexpr int LAST_DPI_CELL_ITEM = 113;
 
 // Advanced layout items with an action.
+constexpr int MACRO_PANEL_ITEM_COUNT = 8;   // items 0..7 are the macro panel's
 constexpr int FIRST_POINTER_SPEED_ITEM = 8; // speeds 0..9
 constexpr int FIRST_WHEEL_SPEED_ITEM = 18;  // speeds 0..9
 constexpr int FIRE_BAR_ITEM = 30;
@@ -82,6 +83,7 @@ enum class PressStep {
     ExportProfile,    // ask for a file and write the settings into it
     OpenFunctionMenu, // for the button box `value`
     DragWindow,       // the press was on no item: move the window with the pointer
+    MacroPanel,       // the macro panel's item `value` (0..7)
 };
 struct PressResult {
     PressStep step = PressStep::None;

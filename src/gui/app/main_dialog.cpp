@@ -154,6 +154,7 @@ bool CKPL_DUruvaDlg::LoadLayouts()
     // A missing layout file has shown its message; the utility cannot be drawn without it.
     if (LoadMainLayout(*this) && LoadColourLayout(*this) && LoadAdvancedLayout(*this)) {
         AllocateAdvancedControls(this);
+        ConnectMacroPanel();
         if (LoadWarningLayout())
             return true;
     }

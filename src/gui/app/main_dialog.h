@@ -1,13 +1,16 @@
 // The main window: one borderless window drawn entirely from the skin.
 #pragma once
 
+#include "core/macro/event_edit.h"
 #include "core/skin/skin_layout.h"
+#include "gui/interaction/event_context_menu.h"
 
 #include <QPoint>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 
 class CTrayIcon;
 
@@ -61,11 +64,17 @@ public:
     void OpenFunctionMenu(int item);
     // Moves the window with the pointer while the primary button stays down.
     void DragWindow(QPoint globalPoint);
+    // Stops a macro recording under way and gives the keyboard back: for everything that must
+    // not happen while one runs (replacing the macros, hiding or ending the window).
+    void StopMacroRecording();
 
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -87,12 +96,30 @@ private:
     void ShowPointerHints();
     void ImportProfileFromFile();
     void ExportProfileToFile();
-    // The folder the profile file dialogs start in.
-    QString ProfileDialogFolder() const;
     void SwitchLanguage(int32_t englishUi);
     // The texts of the window's menus in the interface language.
     void RetranslateMenus();
     void OpenWebsite();
+    // Asks for a file to open, or to save to (confirming an overwrite); starts where the last
+    // dialog ended. Empty when cancelled, or when the utility ended while the dialog was up.
+    QString RunFileDialog(const QString& title, const QString& filter, bool save,
+                          const QString& defaultSuffix = {});
+
+    // The macro panel of the advanced page.
+    void ConnectMacroPanel();
+    void OnMacroPanelItem(int item);
+    // Shows the macro state in the four controls; the name box follows the selected macro when
+    // `withName`, else it keeps what the user typed.
+    void ShowMacroPanel(bool withName);
+    void ShowEventRows();
+    void OnSelChangeMacroList(int row);
+    void OnEventListRightButtonUp(QPoint point);
+    void RunEventMenuCommand(const EventMenuCommand& command);
+    void OnEditDone(bool committed, const QString& text);
+    void ImportMacros();
+    void ExportMacros();
+    void ToggleMacroRecording();
+    bool RecordKeyEvent(const QKeyEvent* event);
 
     bool m_initialised = false;
     bool m_destroyed = false;
@@ -101,8 +128,10 @@ private:
     // where the pointer holds the window, relative to its top-left corner.
     bool m_manualDrag = false;
     QPoint m_dragOffset;
-    // The folder an installed utility's import or export dialog chose last.
-    QString m_profileFolder;
+    // The folder an installed utility's last file dialog ended in.
+    QString m_dialogFolder;
+    // The delay the open in-place editor changes.
+    std::optional<DelayEditTarget> m_delayEdit;
     CTrayIcon* m_tray;
 };
 

@@ -4,6 +4,7 @@
 #include "core/model/settings_model.h"
 #include "gui/app/main_dialog.h"
 #include "gui/interaction/message_box_qt.h"
+#include "gui/interaction/owner_drawn_menu.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -20,6 +21,9 @@ CTrayIcon::CTrayIcon(CKPL_DUruvaDlg* window)
 {
     m_menu->addSeparator();
     m_about = m_menu->addAction(QString());
+    // Qt draws the menu itself where the tray is an XEmbed one; a StatusNotifierItem host draws
+    // its own.
+    ApplyOwnerDrawnLook(m_menu);
     m_icon->setIcon(QIcon(QStringLiteral(":/tz608.png")));
     m_icon->setContextMenu(m_menu);
 

@@ -5,7 +5,6 @@
 #include "core/config/profile_reset.h"
 #include "core/device/feature_reports.h"
 #include "core/macro/macro_panel.h"
-#include "core/macro/recorder.h"
 #include "core/model/app_folder.h"
 #include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
@@ -54,7 +53,7 @@ void CKPL_DUruvaDlg::OnClose()
 {
     g_hoverMain = NO_ITEM;
     // Nothing is recorded while the window is away.
-    StopRecording();
+    StopMacroRecording();
     // Without a tray a hidden window could not be brought back: it is minimised instead. The
     // tray may come and go with the desktop, so this is asked at each close.
     if (!TrayAvailable()) {
@@ -82,6 +81,8 @@ void CKPL_DUruvaDlg::closeEvent(QCloseEvent* event)
 void CKPL_DUruvaDlg::ResetToDefaults()
 {
     ClearPressedLook();
+    // The question needs the keyboard, which a recording holds.
+    StopMacroRecording();
     const bool confirmed = AskConfirmation(this, ResetQuestion(g_englishUi == 1));
     // The utility may have ended while the question was up (an unplug, the tray, a signal).
     if (m_destroyed || !confirmed)
@@ -90,8 +91,10 @@ void CKPL_DUruvaDlg::ResetToDefaults()
         ::ResetToDefaults(g_configPath, ShippedConfigPath(), [this] { return m_destroyed; });
     if (outcome.ended || m_destroyed)
         return;
-    if (outcome.macrosReset && g_currentPage == PAGE_ADVANCED)
+    if (outcome.macrosReset && g_currentPage == PAGE_ADVANCED) {
         RefillMacroList();
+        ShowMacroPanel(true);
+    }
     update();
     if (!outcome.saved)
         ShowMessageBox(FileStatusMessage(outcome.saved, g_englishUi == 1));
@@ -109,15 +112,18 @@ void CKPL_DUruvaDlg::SwitchToEnglish()
 
 void CKPL_DUruvaDlg::SwitchLanguage(int32_t englishUi)
 {
+    StopMacroRecording();
     const LanguageSwitchOutcome outcome =
         ::SwitchLanguage(*this, englishUi, g_configPath, [this] { return m_destroyed; });
     if (outcome.ended || m_destroyed || !outcome.switched)
         return;
     const bool english = g_englishUi == 1;
     UseQtTranslation(english);
-    if (g_currentPage == PAGE_ADVANCED)
-        RefillMacroList();
     RestyleAdvancedControls();
+    if (g_currentPage == PAGE_ADVANCED) {
+        RefillMacroList();
+        ShowMacroPanel(true);
+    }
     RetranslateMenus();
     SetTitle();
     ShowPointerHints();

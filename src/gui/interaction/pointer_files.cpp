@@ -26,48 +26,36 @@ bool IsPortableRun()
 
 } // namespace
 
-QString CKPL_DUruvaDlg::ProfileDialogFolder() const
+QString CKPL_DUruvaDlg::RunFileDialog(const QString& title, const QString& filter, bool save,
+                                      const QString& defaultSuffix)
 {
-    if (IsPortableRun())
-        return QString::fromStdString(g_exeDir);
-    return m_profileFolder.isEmpty() ? QDir::homePath() : m_profileFolder;
-}
+    ClearPressedLook();
+    QString folder = QString::fromStdString(g_exeDir);
+    if (!IsPortableRun())
+        folder = m_dialogFolder.isEmpty() ? QDir::homePath() : m_dialogFolder;
 
-namespace {
-
-// Runs a profile file dialog; the chosen file, or none when it was cancelled.
-QString ChooseProfileFile(QWidget* owner, const QString& title, const QString& folder,
-                          QFileDialog::AcceptMode mode)
-{
-    QPointer<QFileDialog> dialog =
-        new QFileDialog(owner, title, folder, QStringLiteral("All Files(*.ini)"));
-    dialog->setAcceptMode(mode);
-    if (mode == QFileDialog::AcceptOpen) {
-        dialog->setFileMode(QFileDialog::ExistingFile);
-    } else {
-        dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->setDefaultSuffix(QStringLiteral("ini"));
-    }
+    QPointer<QFileDialog> dialog = new QFileDialog(this, title, folder, filter);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setDefaultSuffix(defaultSuffix);
     const bool accepted = dialog->exec() == QDialog::Accepted;
     const QStringList files = dialog ? dialog->selectedFiles() : QStringList();
     delete dialog;
-    return accepted && !files.isEmpty() ? files.first() : QString();
+    // The utility may have ended while the dialog was up (an unplug, a signal).
+    if (m_destroyed || !accepted || files.isEmpty())
+        return {};
+    m_dialogFolder = QFileInfo(files.first()).absolutePath();
+    return files.first();
 }
-
-} // namespace
 
 void CKPL_DUruvaDlg::ImportProfileFromFile()
 {
-    ClearPressedLook();
     const bool english = g_englishUi == 1;
-    const QString path = ChooseProfileFile(
-        this, english ? QStringLiteral("Import a profile") : QStringLiteral("导入配置"),
-        ProfileDialogFolder(), QFileDialog::AcceptOpen);
-    // The utility may have ended while the dialog was up (an unplug, a signal).
-    if (m_destroyed || path.isEmpty())
+    const QString path =
+        RunFileDialog(english ? QStringLiteral("Import a profile") : QStringLiteral("导入配置"),
+                      QStringLiteral("All Files(*.ini)"), false);
+    if (path.isEmpty())
         return;
-
-    m_profileFolder = QFileInfo(path).absolutePath();
     const ImportResult result = ImportProfile(path.toStdString());
     if (result != ImportResult::Loaded)
         ShowMessageBox(ImportRefusalMessage(result, path.toStdString(), english));
@@ -76,17 +64,14 @@ void CKPL_DUruvaDlg::ImportProfileFromFile()
 
 void CKPL_DUruvaDlg::ExportProfileToFile()
 {
-    ClearPressedLook();
     const bool english = g_englishUi == 1;
-    const QString chosen = ChooseProfileFile(
-        this, english ? QStringLiteral("Export the profile") : QStringLiteral("导出配置"),
-        ProfileDialogFolder(), QFileDialog::AcceptSave);
-    if (m_destroyed || chosen.isEmpty())
+    const QString chosen =
+        RunFileDialog(english ? QStringLiteral("Export the profile") : QStringLiteral("导出配置"),
+                      QStringLiteral("All Files(*.ini)"), true, QStringLiteral("ini"));
+    if (chosen.isEmpty())
         return;
-
     // A dialog of the desktop may hand the name back without the default extension.
     const std::string path = WithIniExtension(chosen.toStdString());
-    m_profileFolder = QFileInfo(chosen).absolutePath();
     if (const FileStatus saved = ExportProfile(path); !saved)
         ShowMessageBox(FileStatusMessage(saved, english));
     update();

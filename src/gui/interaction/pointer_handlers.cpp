@@ -67,6 +67,8 @@ void CKPL_DUruvaDlg::mouseReleaseEvent(QMouseEvent* event)
 
 void CKPL_DUruvaDlg::keyPressEvent(QKeyEvent* event)
 {
+    if (RecordKeyEvent(event))
+        return;
     if (event->key() == Qt::Key_Escape && g_functionMenuOpen == 1) {
         CloseFunctionMenu();
         return;
@@ -81,6 +83,8 @@ void CKPL_DUruvaDlg::changeEvent(QEvent* event)
         m_manualDrag = false;
         ClearPressedLook();
     }
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        StopMacroRecording();
     QWidget::changeEvent(event);
 }
 
@@ -168,6 +172,9 @@ void CKPL_DUruvaDlg::OnLButtonDown(QPoint point, QPoint globalPoint)
     case PressStep::DragWindow:
         DragWindow(globalPoint);
         return;
+    case PressStep::MacroPanel:
+        OnMacroPanelItem(result.value);
+        break;
     }
     // The utility may have ended while a dialog of the step was up.
     if (m_destroyed)

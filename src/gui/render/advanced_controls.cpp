@@ -3,6 +3,7 @@
 #include "core/model/settings_model.h"
 #include "core/skin/skin_layout.h"
 #include "gui/app/gui_state.h"
+#include "gui/interaction/event_list_box.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,7 +14,7 @@
 QLineEdit* g_repeatEdit = nullptr;
 QLineEdit* g_macroNameEdit = nullptr;
 QListWidget* g_macroList = nullptr;
-QListWidget* g_eventList = nullptr;
+CEditableListBox* g_eventList = nullptr;
 
 namespace {
 
@@ -27,9 +28,9 @@ QLineEdit* NewEdit(QWidget* parent, int id)
     return edit;
 }
 
-QListWidget* NewList(QWidget* parent, int id)
+template <class List> List* NewList(QWidget* parent, int id)
 {
-    auto* list = new QListWidget(parent);
+    auto* list = new List(parent);
     list->setProperty("controlId", id);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setFrameShape(QFrame::NoFrame);
@@ -52,8 +53,8 @@ void AllocateAdvancedControls(QWidget* mainWindow)
         return;
     g_repeatEdit = NewEdit(mainWindow, REPEAT_EDIT_ID);
     g_macroNameEdit = NewEdit(mainWindow, MACRO_NAME_EDIT_ID);
-    g_macroList = NewList(mainWindow, MACRO_LIST_ID);
-    g_eventList = NewList(mainWindow, EVENT_LIST_ID);
+    g_macroList = NewList<QListWidget>(mainWindow, MACRO_LIST_ID);
+    g_eventList = NewList<CEditableListBox>(mainWindow, EVENT_LIST_ID);
     // The main window owns them; the pointers must not outlive it.
     QObject::connect(mainWindow, &QObject::destroyed, [] {
         g_repeatEdit = nullptr;

@@ -4,6 +4,7 @@
 // main window and take its colours: black background, white text, the language font.
 #pragma once
 
+class CEditableListBox;
 class QLineEdit;
 class QListWidget;
 class QWidget;
@@ -17,7 +18,7 @@ constexpr int EVENT_LIST_ID = 10002;
 extern QLineEdit* g_repeatEdit;
 extern QLineEdit* g_macroNameEdit;
 extern QListWidget* g_macroList;
-extern QListWidget* g_eventList;
+extern CEditableListBox* g_eventList;
 
 // Creates the four control objects as hidden children of the main window (once).
 void AllocateAdvancedControls(QWidget* mainWindow);

@@ -1,0 +1,150 @@
+// The macro panel of the advanced page: its eight items, the name list, and what the four
+// controls show. The macro state lives in the core; the controls only show it.
+#include "gui/app/main_dialog.h"
+
+#include "core/macro/event_list.h"
+#include "core/macro/macro_file.h"
+#include "core/macro/macro_panel.h"
+#include "core/model/macro_model.h"
+#include "core/model/settings_model.h"
+#include "core/platform/message_box.h"
+#include "gui/interaction/event_list_box.h"
+#include "gui/render/advanced_controls.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+
+namespace {
+
+enum MacroPanelItem {
+    IMPORT_MACROS_ITEM,
+    EXPORT_MACROS_ITEM,
+    ADD_MACRO_ITEM,
+    DELETE_MACRO_ITEM,
+    RECORD_ITEM,
+    SAVE_MACROS_ITEM,
+    REPEAT_ITEM,
+    HOLD_REPEAT_ITEM,
+};
+
+} // namespace
+
+void CKPL_DUruvaDlg::ConnectMacroPanel()
+{
+    connect(g_macroList, &QListWidget::currentRowChanged, this,
+            &CKPL_DUruvaDlg::OnSelChangeMacroList);
+    connect(g_eventList, &CEditableListBox::editDone, this, &CKPL_DUruvaDlg::OnEditDone);
+    g_eventList->viewport()->installEventFilter(this);
+}
+
+void CKPL_DUruvaDlg::OnMacroPanelItem(int item)
+{
+    switch (item) {
+    case IMPORT_MACROS_ITEM:
+        ImportMacros();
+        return;
+    case EXPORT_MACROS_ITEM:
+        ExportMacros();
+        return;
+    case ADD_MACRO_ITEM:
+        AddMacro(g_macroNameEdit->text().toStdU16String());
+        g_macroList->setFocus(Qt::OtherFocusReason);
+        ShowMacroPanel(false);
+        return;
+    case DELETE_MACRO_ITEM:
+        DeleteMacro(g_macroList->currentRow());
+        ShowMacroPanel(true);
+        return;
+    case RECORD_ITEM:
+        ToggleMacroRecording();
+        return;
+    case SAVE_MACROS_ITEM: {
+        const SaveResult saved = SaveMacros(g_repeatEdit->text().toStdString());
+        if (saved.result != PanelResult::Done)
+            return;
+        g_repeatEdit->setText(QString::number(saved.repeatCount));
+        if (!saved.written)
+            ShowMessageBox(FileStatusMessage(saved.written, g_englishUi == 1));
+        return;
+    }
+    case REPEAT_ITEM:
+        ToggleRepeatMode();
+        ShowMacroPanel(false);
+        return;
+    case HOLD_REPEAT_ITEM:
+        ToggleHoldRepeat();
+        return;
+    default:
+        return;
+    }
+}
+
+void CKPL_DUruvaDlg::ShowMacroPanel(bool withName)
+{
+    if (!g_macroList)
+        return;
+    {
+        // What the code selects is not the user's choice.
+        const QSignalBlocker blocker(g_macroList);
+        g_macroList->clear();
+        for (const std::u16string& name : MacroNames())
+            g_macroList->addItem(QString::fromStdU16String(name));
+        g_macroList->setCurrentRow(SelectedMacro());
+    }
+    if (withName)
+        g_macroNameEdit->setText(QString::fromStdU16String(SelectedMacroName()));
+    const RepeatBox repeat = RepeatBoxState();
+    g_repeatEdit->setText(QString::fromStdString(repeat.text));
+    g_repeatEdit->setEnabled(repeat.enabled);
+    ShowEventRows();
+}
+
+void CKPL_DUruvaDlg::ShowEventRows()
+{
+    if (!g_eventList)
+        return;
+    QStringList rows;
+    rows.reserve(static_cast<qsizetype>(g_eventRows.size()));
+    for (const std::string& row : g_eventRows)
+        rows.append(QString::fromStdString(row));
+    g_eventList->SetRows(rows, ShownEventRow());
+    // The press and release counts are painted beside the list.
+    RepaintPage();
+}
+
+void CKPL_DUruvaDlg::OnSelChangeMacroList(int row)
+{
+    SelectMacro(row);
+    // Also after a refusal: the list goes back to the macro that stays selected.
+    ShowMacroPanel(true);
+}
+
+void CKPL_DUruvaDlg::ImportMacros()
+{
+    StopMacroRecording();
+    const bool english = g_englishUi == 1;
+    const QString path =
+        RunFileDialog(english ? QStringLiteral("Import macros") : QStringLiteral("导入宏"),
+                      QStringLiteral("All Files(*.dat)"), false);
+    if (path.isEmpty())
+        return;
+    ReadMacroFile(path.toStdString(), g_macros, g_macroCount, MAX_USER_MACROS);
+    RefillMacroList();
+    ShowMacroPanel(true);
+    update();
+}
+
+void CKPL_DUruvaDlg::ExportMacros()
+{
+    // A dialog needs the keyboard, which a recording holds.
+    StopMacroRecording();
+    const bool english = g_englishUi == 1;
+    const QString path =
+        RunFileDialog(english ? QStringLiteral("Export macros") : QStringLiteral("导出宏"),
+                      QStringLiteral("All Files(*.dat)"), true, QStringLiteral("dat"));
+    if (path.isEmpty())
+        return;
+    if (const FileStatus written = WriteMacroFile(path.toStdString()); !written)
+        ShowMessageBox(FileStatusMessage(written, english));
+}

@@ -1,0 +1,164 @@
+// The utility on a private X server (with or without icewm), over a portable copy of the build
+// with a config.ini of the test's, attached to a virtual mouse; driven with xdotool at the
+// places of its layout items.
+#pragma once
+
+#include "child_process.h"
+#include "portable_folder.h"
+#include "sim_log.h"
+#include "sim_process.h"
+#include "test_support.h"
+#include "x_display.h"
+
+#include "core/platform/leading_int.h"
+#include "core/platform/profile_file.h"
+#include "core/skin/skin_layout.h"
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+};
+
+class UtilityOnX {
+public:
+    static constexpr const char* MAIN_LAYOUT = "skin_main_en.ini";
+    static constexpr const char* ADVANCED_LAYOUT = "skin_advance_en.ini";
+
+    // What this machine lacks to run the utility on X, or nothing.
+    static std::optional<std::string> Missing()
+    {
+        namespace fs = std::filesystem;
+        if (!fs::exists(std::string(TZ608_OUTPUT_DIR) + "/tz608"))
+            return "the utility is built only with Qt";
+        for (const char* tool :
+             {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/icewm", "/usr/bin/xauth"})
+            if (!fs::exists(tool))
+                return std::string(tool) + " is not installed (scripts/setup-deps)";
+        return std::nullopt;
+    }
+
+    // Starts everything and waits for the window and for `startReports` feature reports at the
+    // mouse; otherwise says what did not come up. managerArgs go to icewm.
+    std::optional<std::string> StartUtility(bool withWindowManager, const std::string& config,
+                                            size_t startReports,
+                                            const std::vector<std::string>& managerArgs = {})
+    {
+        namespace fs = std::filesystem;
+        const fs::path root = m_temp.Path();
+        m_x = std::make_unique<XDisplay>(withWindowManager, (root / "xauthority").string(),
+                                         managerArgs);
+        if (!m_x->Ready())
+            return std::string("no X server") + (withWindowManager ? " with icewm" : "") + ":\n" +
+                   m_x->Diagnostics();
+
+        PutShippedData(root / "app");
+        const fs::path exe = PutExecutable(root / "app");
+        m_config = (root / "app/config.ini").string();
+        std::ofstream(m_config, std::ios::binary | std::ios::trunc) << config;
+        fs::create_directories(root / "virtual");
+        fs::create_directories(root / "runtime");
+        fs::permissions(root / "runtime", fs::perms::owner_all);
+        m_log = (root / "sim.log").string();
+        m_sim = std::make_unique<SimProcess>((root / "virtual").string(), m_log);
+        if (m_sim->SocketPath().empty())
+            return "the virtual mouse did not start";
+
+        ChildProcess::EnvChanges env = m_x->Env();
+        env.merge(ChildProcess::EnvChanges{
+            {"QT_QPA_PLATFORM", "xcb"},
+            {"TZ608_NONINTERACTIVE", "1"},
+            {"TZ608_TRACE", "1"},
+            {"TZ608_VIRTUAL_DIR", (root / "virtual").string()},
+            {"TZ608_POINTER_SETTINGS_FILE", (root / "pointer.txt").string()},
+            {"XDG_RUNTIME_DIR", (root / "runtime").string()},
+            {"HOME", root.string()},
+            // The tray is the test display's (XEmbed), never a desktop's over D-Bus.
+            {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+        });
+        m_utility = std::make_unique<ChildProcess>(exe.string(), std::vector<std::string>{}, env);
+        if (!WaitUntil([&] { return !m_utility->Running() || !WindowId().empty(); }) ||
+            WindowId().empty())
+            return "no window:\n" + m_utility->Output();
+        if (!WaitUntil([&] { return Features(m_log).size() >= startReports; }))
+            return "the start-up reports did not reach the mouse:\n" + m_utility->Output();
+        return std::nullopt;
+    }
+
+    std::string AppDir() const { return std::filesystem::path(m_config).parent_path().string(); }
+
+    std::string WindowId()
+    {
+        std::string id =
+            m_x->Run("xdotool", {"search", "--onlyvisible", "--name", "^TZ-608 GAMING MOUSE$"});
+        return id.substr(0, id.find('\n'));
+    }
+
+    ScreenPoint WindowPosition() { return PositionOf(WindowId()); }
+
+    // A window's top-left corner on the screen.
+    ScreenPoint PositionOf(const std::string& id)
+    {
+        std::istringstream lines(m_x->Run("xdotool", {"getwindowgeometry", "--shell", id}));
+        ScreenPoint p;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("X=", 0) == 0)
+                p.x = std::stoi(line.substr(2));
+            if (line.rfind("Y=", 0) == 0)
+                p.y = std::stoi(line.substr(2));
+        }
+        return p;
+    }
+
+    // An item's x, y, width and height relative to the window, from a section of an English
+    // layout file.
+    std::array<int, 4> ItemRect(int item, const char* layout = MAIN_LAYOUT,
+                                const char* section = "BUTTONPOS")
+    {
+        const std::string file = AppDir() + "/skins/INI_EN/" + layout;
+        LayoutFields fields;
+        SplitLayoutValue(GetProfileString(file, section, std::to_string(item), "", 260), fields);
+        return {ParseLeadingInt(fields[1]), ParseLeadingInt(fields[2]), ParseLeadingInt(fields[3]),
+                ParseLeadingInt(fields[4])};
+    }
+
+    // The middle of an item in screen coordinates.
+    ScreenPoint ItemCentre(int item, const char* layout = MAIN_LAYOUT,
+                           const char* section = "BUTTONPOS")
+    {
+        const auto [x, y, width, height] = ItemRect(item, layout, section);
+        const ScreenPoint window = WindowPosition();
+        return {window.x + x + width / 2, window.y + y + height / 2};
+    }
+
+    void Xdotool(std::vector<std::string> args) { m_x->Run("xdotool", args); }
+
+    void ClickAt(ScreenPoint p)
+    {
+        Xdotool({"mousemove", "--sync", std::to_string(p.x), std::to_string(p.y), "click", "1"});
+    }
+
+    void ClickItem(int item, const char* layout = MAIN_LAYOUT, const char* section = "BUTTONPOS")
+    {
+        ClickAt(ItemCentre(item, layout, section));
+    }
+
+    std::string PointerFile() const { return (m_temp.Path() / "pointer.txt").string(); }
+
+    std::string CurConfig() { return GetProfileString(m_config, "Init", "CurConfig", "", 5); }
+
+    TempDir m_temp;
+    std::unique_ptr<XDisplay> m_x;
+    std::string m_config;
+    std::string m_log;
+    std::unique_ptr<SimProcess> m_sim;
+    std::unique_ptr<ChildProcess> m_utility;
+};
