@@ -64,8 +64,9 @@ void CTrayIcon::Retranslate()
     const bool english = g_englishUi == 1;
     m_show->setText(english ? QStringLiteral("Show Window") : QStringLiteral("显示窗口   "));
     m_exit->setText(english ? QStringLiteral("Exit Driver") : QStringLiteral("关闭驱动"));
-    m_about->setText(english ? QStringLiteral("&About KPL_DUruva...")
-                             : QStringLiteral("关于 KPL_DUruva(&A)..."));
+    // The owner-drawn look shows no mnemonics, so the texts carry none.
+    m_about->setText(english ? QStringLiteral("About KPL_DUruva...")
+                             : QStringLiteral("关于 KPL_DUruva..."));
     m_icon->setToolTip(MainWindowTitle(g_englishUi));
 }
 
