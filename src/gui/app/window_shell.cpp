@@ -37,9 +37,9 @@ std::string ShippedConfigPath()
 
 QString ResetQuestion(bool english)
 {
-    return english ? QStringLiteral("Reset all five profiles and your macros to the factory "
-                                    "settings?")
-                   : QStringLiteral("要将五个配置和自定义宏全部恢复为出厂设置吗？");
+    return english ? QStringLiteral("Reset all five profiles and the macros of this language to "
+                                    "the factory settings?")
+                   : QStringLiteral("要将五个配置和当前语言的自定义宏全部恢复为出厂设置吗？");
 }
 
 } // namespace
