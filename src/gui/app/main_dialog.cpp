@@ -66,7 +66,7 @@ bool CKPL_DUruvaDlg::OnInitDialog()
     UseQtTranslation(g_englishUi == 1);
     InstallDeviceCallbacks();
     StartDeviceThreads();
-    // A frameless Qt window has no system menu, so there is no about item to append to it.
+    // A frameless Qt window has no system menu; the tray menu holds the about item instead.
     SetAppIcon();
     ReadCurConfig(g_configPath);
     LoadProfile(g_configPath, g_curConfig, false);
