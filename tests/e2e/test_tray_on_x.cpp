@@ -134,6 +134,13 @@ TEST_F(TrayOnX, CloseHidesToTheTrayWhoseShowBringsTheWindowBackOnItsPage)
     EXPECT_TRUE(WaitUntil([&] { return Screenshot("after.png") == before; }))
         << "not the advanced page as it was";
     EXPECT_EQ(Features(m_log).size(), START_REPORTS);
+
+    // A plain click on the icon brings it back too (a StatusNotifierItem host sends only that).
+    ClickItem(CLOSE);
+    ASSERT_TRUE(WaitUntil([&] { return !WindowVisible(); })) << m_utility->Output();
+    const auto icon = Geometry(OtherWindows().at(0));
+    ClickAt({icon[0] + icon[2] / 2, icon[1] + icon[3] / 2});
+    EXPECT_TRUE(WaitUntil([&] { return WindowVisible(); })) << m_utility->Output();
 }
 
 TEST_F(TrayOnX, TheTraysExitEndsTheUtilityTheOrderlyWay)
