@@ -47,13 +47,15 @@ public:
     }
 
     // Starts everything and waits for the window and for `startReports` feature reports at the
-    // mouse; otherwise says what did not come up.
+    // mouse; otherwise says what did not come up. managerArgs go to icewm.
     std::optional<std::string> StartUtility(bool withWindowManager, const std::string& config,
-                                            size_t startReports)
+                                            size_t startReports,
+                                            const std::vector<std::string>& managerArgs = {})
     {
         namespace fs = std::filesystem;
         const fs::path root = m_temp.Path();
-        m_x = std::make_unique<XDisplay>(withWindowManager, (root / "xauthority").string());
+        m_x = std::make_unique<XDisplay>(withWindowManager, (root / "xauthority").string(),
+                                         managerArgs);
         if (!m_x->Ready())
             return std::string("no X server") + (withWindowManager ? " with icewm" : "") + ":\n" +
                    m_x->Diagnostics();
@@ -79,6 +81,8 @@ public:
             {"TZ608_POINTER_SETTINGS_FILE", (root / "pointer.txt").string()},
             {"XDG_RUNTIME_DIR", (root / "runtime").string()},
             {"HOME", root.string()},
+            // The tray is the test display's (XEmbed), never a desktop's over D-Bus.
+            {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
         });
         m_utility = std::make_unique<ChildProcess>(exe.string(), std::vector<std::string>{}, env);
         if (!WaitUntil([&] { return !m_utility->Running() || !WindowId().empty(); }) ||
@@ -146,6 +150,8 @@ public:
     {
         ClickAt(ItemCentre(item, layout, section));
     }
+
+    std::string PointerFile() const { return (m_temp.Path() / "pointer.txt").string(); }
 
     std::string CurConfig() { return GetProfileString(m_config, "Init", "CurConfig", "", 5); }
 

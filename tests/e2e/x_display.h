@@ -17,9 +17,11 @@
 class XDisplay {
 public:
     // Starts Xvfb on a free display number; with a window manager, also icewm, and waits until
-    // it manages the screen. The cookie is kept in authFile, a file of the test's own folder.
-    // Ready() tells whether all of it came up.
-    XDisplay(bool withWindowManager, const std::string& authFile) : m_authFile(authFile)
+    // it manages the screen, started with managerArgs (say, a preferences file). The cookie is
+    // kept in authFile, a file of the test's own folder. Ready() tells whether all of it came up.
+    XDisplay(bool withWindowManager, const std::string& authFile,
+             const std::vector<std::string>& managerArgs = {})
+        : m_authFile(authFile)
     {
         using namespace std::chrono_literals;
         std::random_device random;
@@ -49,8 +51,7 @@ public:
         if (!Xauth(m_display, cookie))
             return;
         if (withWindowManager) {
-            m_manager =
-                std::make_unique<ChildProcess>("/usr/bin/icewm", std::vector<std::string>{}, Env());
+            m_manager = std::make_unique<ChildProcess>("/usr/bin/icewm", managerArgs, Env());
             for (int i = 0; i < 1000 && m_manager->Running(); ++i) {
                 if (Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
                     std::string::npos)

@@ -58,24 +58,16 @@ void ReadCurConfig(const std::string& path)
 
 namespace {
 
-FileStatus LoadProfileLocked(const std::string& path, int32_t number, bool fromTemplate)
+std::string TemplateSection(int32_t number)
 {
-    std::string section;
-    if (!fromTemplate)
-        section = ProfileSection(number);
-    else if (number == 5 && g_englishUi == 1)
-        section = "CfgReset_EN5";
-    else
-        section = "CfgReset" + std::to_string(number);
-    SetSection(section, number);
+    if (number == 5 && g_englishUi == 1)
+        return "CfgReset_EN5";
+    return "CfgReset" + std::to_string(number);
+}
 
-    const LoadedProfileFile file = LoadProfileFile(path, INI_FILE_MAX_BYTES);
-    const ProfileDocument& doc = file.document;
-    if (!fromTemplate && IsUserProfile(number) && !doc.HasSection(section)) {
-        ApplyDefaultSettings();
-        g_macroMode2 = 0;
-        return file.status;
-    }
+// Replaces the profile settings with `section` of doc; a missing key gives 0.
+void ApplySection(const ProfileDocument& doc, const std::string& section)
+{
     auto read = [&](const std::string& key, size_t bufferSize) {
         return ParseLeadingInt(doc.Get(section, key, "", bufferSize));
     };
@@ -95,6 +87,20 @@ FileStatus LoadProfileLocked(const std::string& path, int32_t number, bool fromT
     g_wheelSpeed = low(read("WHEEL_SPEED", SHORT_BUFFER));
     g_reportRate = low(read("USB_SPEED", SHORT_BUFFER));
     g_fireTime = read("FIRE_TIME", SHORT_BUFFER);
+}
+
+FileStatus LoadProfileLocked(const std::string& path, int32_t number, bool fromTemplate)
+{
+    const std::string section = fromTemplate ? TemplateSection(number) : ProfileSection(number);
+    SetSection(section, number);
+
+    const LoadedProfileFile file = LoadProfileFile(path, INI_FILE_MAX_BYTES);
+    if (!fromTemplate && IsUserProfile(number) && !file.document.HasSection(section)) {
+        ApplyDefaultSettings();
+        g_macroMode2 = 0;
+        return file.status;
+    }
+    ApplySection(file.document, section);
     return file.status;
 }
 
@@ -110,6 +116,18 @@ void LoadProfile(const std::string& path, int32_t number, bool fromTemplate)
     // Shown without the lock: the box waits for the user while the worker may save.
     if (!status)
         ShowMessageBox(FileStatusMessage(status, g_englishUi == 1));
+}
+
+bool LoadProfileTemplate(const std::string& path, int32_t number)
+{
+    std::lock_guard lock(g_storeMutex);
+    const std::string section = TemplateSection(number);
+    const LoadedProfileFile file = LoadProfileFile(path, INI_FILE_MAX_BYTES);
+    if (!file.status || !file.document.HasSection(section))
+        return false;
+    SetSection(section, number);
+    ApplySection(file.document, section);
+    return true;
 }
 
 FileStatus SaveProfile(const std::string& path, int32_t number)

@@ -23,6 +23,11 @@ void ReadCurConfig(const std::string& path);
 // read or is too large counts as missing, after a message naming it.
 void LoadProfile(const std::string& path, int32_t number, bool fromTemplate);
 
+// Replaces all profile settings with the reset template of profile `number` (2..5) in path, as
+// LoadProfile does; false, with nothing changed and no message, when the file cannot be read or
+// has no such template.
+bool LoadProfileTemplate(const std::string& path, int32_t number);
+
 // The saves return what became of the write; a failure is already on standard error, and
 // FileStatusMessage gives the text for a save the user asked for.
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -105,20 +106,28 @@ std::string EncodeRecord(const MacroRecord& record)
 
 } // namespace
 
-int ReadMacroFile(const std::string& path, MacroTable& table, std::atomic<int16_t>& count,
-                  int capacity)
+namespace {
+
+// The file's contents, or nothing after the message that says why it could not be had.
+std::optional<ProfileDocument> OpenMacroFile(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        ShowMessageBox("找不到配置文件");
+        return std::nullopt;
+    }
+    LoadedProfileFile loaded = LoadProfileFile(path, MACRO_FILE_MAX_BYTES);
+    if (!loaded.status) {
+        ShowMessageBox(FileStatusMessage(loaded.status, g_englishUi == 1));
+        return std::nullopt;
+    }
+    return std::move(loaded.document);
+}
+
+int DecodeMacroFile(const ProfileDocument& file, MacroTable& table, std::atomic<int16_t>& count,
+                    int capacity)
 {
     capacity = std::clamp(capacity, 0, MACRO_TABLE_SIZE);
-    std::error_code error;
-    const bool found = std::filesystem::is_regular_file(path, error);
-    if (!found)
-        ShowMessageBox("找不到配置文件");
-    LoadedProfileFile loaded = found ? LoadProfileFile(path, MACRO_FILE_MAX_BYTES)
-                                     : LoadedProfileFile{ProfileDocument::Parse({}), {}};
-    if (!loaded.status)
-        ShowMessageBox(FileStatusMessage(loaded.status, g_englishUi == 1));
-    const ProfileDocument& file = loaded.document;
-
     // The count comes through a three-character buffer, so at most two digits count.
     const int stored = ParseLeadingInt(file.Get(MACRO_FILE_SECTION, MACRO_COUNT_KEY, "", 3));
     const int n = std::clamp(stored, 0, capacity);
@@ -131,6 +140,25 @@ int ReadMacroFile(const std::string& path, MacroTable& table, std::atomic<int16_
         table[i] = record;
     }
     return n;
+}
+
+} // namespace
+
+int ReadMacroFile(const std::string& path, MacroTable& table, std::atomic<int16_t>& count,
+                  int capacity)
+{
+    const std::optional<ProfileDocument> file = OpenMacroFile(path);
+    return DecodeMacroFile(file ? *file : ProfileDocument::Parse({}), table, count, capacity);
+}
+
+bool ReplaceUserMacros(const std::string& path)
+{
+    const std::optional<ProfileDocument> file = OpenMacroFile(path);
+    if (!file)
+        return false;
+    const int n = DecodeMacroFile(*file, g_macros, g_macroCount, MAX_USER_MACROS);
+    g_currentMacro = n > 0 ? n - 1 : 0;
+    return true;
 }
 
 void ReadUserMacroFile(const std::string& path)

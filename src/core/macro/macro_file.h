@@ -29,6 +29,11 @@ int ReadMacroFile(const std::string& path, MacroTable& table, std::atomic<int16_
 // (g_currentMacro; 0 when there is none). g_macroFilePath stays as it is.
 void ReadUserMacroFile(const std::string& path);
 
+// As ReadUserMacroFile, but a file that cannot be read (missing, unreadable, too large) changes
+// nothing: the message says why and the result is false. For replacing the user's macros with
+// the default ones, where an empty table would be written over the user's file.
+bool ReplaceUserMacros(const std::string& path);
+
 // Writes "macroNum" and user records 0..g_macroCount-1 to `path` as one replacement of the
 // file. Record keys beyond the count, left from a larger table, stay in the file; readers
 // never look past "macroNum". Says why when the file could not be written.

@@ -45,6 +45,8 @@ PressResult PressOnMainPage(int32_t item)
         return {PressStep::SwitchPage, PAGE_COLOUR};
     if (item == IMPORT_ITEM)
         return {PressStep::ImportProfile};
+    if (item == EXPORT_ITEM)
+        return {PressStep::ExportProfile};
     if (Within(item, FIRST_BUTTON_BOX_ITEM, LAST_BUTTON_BOX_ITEM))
         return {PressStep::OpenFunctionMenu, item};
     if (Within(item, FIRST_WHEEL_ITEM, FIRST_WHEEL_ITEM + 1)) {
@@ -158,7 +160,8 @@ bool PointerActsOn(uint8_t page, const HoverItems& hover)
     switch (page) {
     case PAGE_MAIN:
         return main == SAVE_ITEM || main == ADVANCED_TAB_ITEM || main == COLOUR_TAB_ITEM ||
-               main == IMPORT_ITEM || Within(main, FIRST_BUTTON_BOX_ITEM, LAST_BUTTON_BOX_ITEM) ||
+               main == IMPORT_ITEM || main == EXPORT_ITEM ||
+               Within(main, FIRST_BUTTON_BOX_ITEM, LAST_BUTTON_BOX_ITEM) ||
                Within(main, FIRST_WHEEL_ITEM, FIRST_WHEEL_ITEM + 1) ||
                Within(main, FIRST_DPI_SWITCH_ITEM, FIRST_DPI_SWITCH_ITEM + DPI_LEVEL_COUNT - 1) ||
                Within(main, FIRST_DPI_SELECTOR_ITEM,
@@ -208,9 +211,16 @@ ReleaseResult DecideRelease(int32_t hoverMain)
         return {ReleaseStep::SelectProfile, hoverMain - (FIRST_PROFILE_ITEM - 1)};
     if (hoverMain == MINIMISE_ITEM)
         return {ReleaseStep::Minimise};
+    if (hoverMain == CLOSE_ITEM)
+        return {ReleaseStep::Close};
+    if (hoverMain == RESET_ITEM)
+        return {ReleaseStep::Reset};
+    if (hoverMain == CHINESE_ITEM)
+        return {ReleaseStep::SwitchLanguage, 0};
+    if (hoverMain == ENGLISH_ITEM)
+        return {ReleaseStep::SwitchLanguage, 1};
     if (hoverMain == WEBSITE_ITEM)
         return {ReleaseStep::OpenWebsite};
-    // Close to the tray, reset and the language buttons are the window shell's.
     return {};
 }
 

@@ -23,6 +23,10 @@ constexpr int COLOUR_TAB_ITEM = 11;
 constexpr int MINIMISE_ITEM = 12;
 constexpr int CLOSE_ITEM = 13;
 constexpr int IMPORT_ITEM = 14;
+constexpr int EXPORT_ITEM = 15;
+constexpr int RESET_ITEM = 16;
+constexpr int CHINESE_ITEM = 17;
+constexpr int ENGLISH_ITEM = 18;
 constexpr int WEBSITE_ITEM = 19;
 constexpr int FIRST_BUTTON_BOX_ITEM = 25; // logical button b is box 25 + b
 constexpr int LAST_BUTTON_BOX_ITEM = 31;
@@ -76,6 +80,7 @@ enum class PressStep {
     SaveProfile,      // write the settings into the current profile
     SwitchPage,       // show page `value`
     ImportProfile,    // ask for a profile file and load it
+    ExportProfile,    // ask for a file and write the settings into it
     OpenFunctionMenu, // for the button box `value`
     DragWindow,       // the press was on no item: move the window with the pointer
     MacroPanel,       // the macro panel's item `value` (0..7)
@@ -91,10 +96,13 @@ PressResult ApplyPress(const SkinLayouts& layouts, uint8_t page, const HoverItem
 
 enum class ReleaseStep {
     None,
-    Cancel,        // back to the settings last applied
+    Cancel,        // back to the settings last applied (done), then close to the tray
     Apply,         // send everything to the mouse and save it
     SelectProfile, // profile `value` (1..5) becomes current and is loaded
     Minimise,
+    Close,          // close to the tray
+    Reset,          // after a confirmation, everything back to the factory state
+    SwitchLanguage, // to English (`value` 1) or Chinese (0)
     OpenWebsite,
 };
 struct ReleaseResult {

@@ -27,10 +27,10 @@ int32_t ClampToInt32(int64_t value)
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-// Reads the layout file of the current language; a missing one is reported to the user.
-std::optional<ProfileDocument> OpenLayoutFile(LayoutKind kind)
+// Reads a layout file of a language; a missing one is reported to the user.
+std::optional<ProfileDocument> OpenLayoutFile(LayoutKind kind, bool english)
 {
-    const std::string path = LayoutFilePath(kind, g_englishUi != 0);
+    const std::string path = LayoutFilePath(kind, english);
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         // The box says only that a file is missing; the terminal gets which one.
@@ -45,6 +45,11 @@ std::optional<ProfileDocument> OpenLayoutFile(LayoutKind kind)
         return std::nullopt;
     }
     return std::move(file.document);
+}
+
+std::optional<ProfileDocument> OpenLayoutFile(LayoutKind kind)
+{
+    return OpenLayoutFile(kind, g_englishUi != 0);
 }
 
 LayoutItem ItemFromFields(const LayoutFields& fields)
@@ -138,6 +143,15 @@ void ReadLayoutEntry(const ProfileDocument& file, std::string_view section, int 
     const std::string value = file.Get(section, std::to_string(key), "", LAYOUT_VALUE_MAX + 1);
     if (SplitLayoutValue(value, fields) > 6)
         ShowMessageBox(BAD_VALUE_MESSAGE);
+}
+
+bool LayoutFilesReadable(bool english)
+{
+    for (LayoutKind kind :
+         {LayoutKind::Main, LayoutKind::Colour, LayoutKind::Advanced, LayoutKind::Warning})
+        if (!OpenLayoutFile(kind, english))
+            return false;
+    return true;
 }
 
 bool LoadMainLayout(SkinLayouts& layouts)

@@ -87,3 +87,7 @@ bool LoadMainLayout(SkinLayouts& layouts);     // main items and texts, g_functi
 bool LoadColourLayout(SkinLayouts& layouts);   // colour items and texts
 bool LoadAdvancedLayout(SkinLayouts& layouts); // advanced items and texts, g_controlRects
 bool LoadWarningLayout();                      // g_warningItems, g_warningTexts
+
+// Whether all four layout files of a language can be read; the first that cannot gets the
+// loaders' message and the answer is false.
+bool LayoutFilesReadable(bool english);

@@ -10,11 +10,12 @@
 #include "core/model/settings_model.h"
 #include "core/skin/preview_thread.h"
 #include "gui/app/gui_state.h"
+#include "gui/app/qt_translation.h"
+#include "gui/app/tray_icon.h"
 #include "gui/render/advanced_controls.h"
 #include "gui/render/page_painter.h"
 #include "gui/render/window_shape.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QMetaObject>
@@ -35,7 +36,7 @@ QString MainWindowTitle(int32_t englishUi)
 }
 
 CKPL_DUruvaDlg::CKPL_DUruvaDlg(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_tray(new CTrayIcon(this))
 {
     resize(FALLBACK_WINDOW_WIDTH, FALLBACK_WINDOW_HEIGHT);
     QPalette palette = this->palette();
@@ -62,13 +63,15 @@ bool CKPL_DUruvaDlg::OnInitDialog()
     // The device threads read the paths (the worker saves DPI_LEVEL into g_configPath), so
     // they are set before the threads start and stay as they are while the threads run.
     SetFilePaths();
+    UseQtTranslation(g_englishUi == 1);
     InstallDeviceCallbacks();
     StartDeviceThreads();
-    // A frameless Qt window has no system menu, so there is no about item to append to it.
+    // A frameless Qt window has no system menu; the tray menu holds the about item instead.
     SetAppIcon();
     ReadCurConfig(g_configPath);
     LoadProfile(g_configPath, g_curConfig, false);
     SetTitle();
+    RetranslateMenus();
     // On the early ends below the message was shown and ExitDriver has ended the utility.
     if (!LoadLayouts()) {
         m_startFailed = true;
@@ -90,6 +93,7 @@ bool CKPL_DUruvaDlg::OnInitDialog()
         return true;
     }
     SendSettingsAtStartup();
+    AddTrayIcon();
     m_initialised = true;
     return true;
 }
@@ -117,7 +121,7 @@ void CKPL_DUruvaDlg::InstallDeviceCallbacks()
                         self->update();
                 });
             },
-        .removeTrayIcon = {},
+        .removeTrayIcon = [this] { m_tray->RemoveTrayIcon(); },
         .destroyWindow = [this] { DestroyWindow(); },
         .postToWindowThread = post,
     });
@@ -190,12 +194,4 @@ void CKPL_DUruvaDlg::DestroyWindow()
 void CKPL_DUruvaDlg::paintEvent(QPaintEvent*)
 {
     OnPaint(this, *this);
-}
-
-void CKPL_DUruvaDlg::closeEvent(QCloseEvent* event)
-{
-    // Closing ends the utility the one orderly way, so the mouse hears the exit report and the
-    // pointer speed goes back; ExitDriver destroys the window.
-    event->ignore();
-    ExitDriver();
 }

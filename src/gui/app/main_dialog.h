@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <optional>
 
+class CTrayIcon;
+
 // The window holds the layouts of its three pages (m_mainItems, m_mainTexts and the others).
 class CKPL_DUruvaDlg : public QWidget, public SkinLayouts {
     Q_OBJECT
@@ -34,6 +36,20 @@ public:
     // Whether start-up ended the utility on an error (a missing layout file, a mouse that may
     // not be opened) rather than on its normal end without a mouse.
     bool StartFailed() const { return m_startFailed; }
+    // Closes the window to the tray: hidden, with the tray icon shown. Without a tray it is
+    // minimised instead, so it can always be brought back.
+    void OnClose();
+    // Shows the tray icon (also when it is already shown).
+    void AddTrayIcon();
+    CTrayIcon* TrayIcon() const { return m_tray; }
+
+    // After a confirmation: every profile and the user macros back to the factory state, and the
+    // mouse gets the reset current profile.
+    void ResetToDefaults();
+    // The interface language, at once; remembered in config.ini.
+    void SwitchToChinese();
+    void SwitchToEnglish();
+
     // Pointer handlers; points are in window pixels, which are skin pixels.
     void OnMouseMove(QPoint point);
     void OnLButtonDown(QPoint point, QPoint globalPoint);
@@ -79,6 +95,10 @@ private:
     void ClearPressedLook();
     void ShowPointerHints();
     void ImportProfileFromFile();
+    void ExportProfileToFile();
+    void SwitchLanguage(int32_t englishUi);
+    // The texts of the window's menus in the interface language.
+    void RetranslateMenus();
     void OpenWebsite();
     // Asks for a file to open, or to save to (confirming an overwrite); starts where the last
     // dialog ended. Empty when cancelled, or when the utility ended while the dialog was up.
@@ -112,6 +132,7 @@ private:
     QString m_dialogFolder;
     // The delay the open in-place editor changes.
     std::optional<DelayEditTarget> m_delayEdit;
+    CTrayIcon* m_tray;
 };
 
 // The main window title of the interface language, also the tray tip and how popups name it.

@@ -1,6 +1,8 @@
-// What the main window opens outside itself: a profile file to import, and the web page.
+// What the main window opens outside itself: a profile file to import or export to, and the web
+// page.
 #include "gui/app/main_dialog.h"
 
+#include "core/config/profile_export.h"
 #include "core/config/profile_import.h"
 #include "core/model/settings_model.h"
 #include "core/platform/message_box.h"
@@ -57,6 +59,21 @@ void CKPL_DUruvaDlg::ImportProfileFromFile()
     const ImportResult result = ImportProfile(path.toStdString());
     if (result != ImportResult::Loaded)
         ShowMessageBox(ImportRefusalMessage(result, path.toStdString(), english));
+    update();
+}
+
+void CKPL_DUruvaDlg::ExportProfileToFile()
+{
+    const bool english = g_englishUi == 1;
+    const QString chosen =
+        RunFileDialog(english ? QStringLiteral("Export the profile") : QStringLiteral("导出配置"),
+                      QStringLiteral("All Files(*.ini)"), true, QStringLiteral("ini"));
+    if (chosen.isEmpty())
+        return;
+    // A dialog of the desktop may hand the name back without the default extension.
+    const std::string path = WithIniExtension(chosen.toStdString());
+    if (const FileStatus saved = ExportProfile(path); !saved)
+        ShowMessageBox(FileStatusMessage(saved, english));
     update();
 }
 

@@ -163,6 +163,9 @@ void CKPL_DUruvaDlg::OnLButtonDown(QPoint point, QPoint globalPoint)
     case PressStep::ImportProfile:
         ImportProfileFromFile();
         break;
+    case PressStep::ExportProfile:
+        ExportProfileToFile();
+        break;
     case PressStep::OpenFunctionMenu:
         OpenFunctionMenu(result.value);
         break;
@@ -173,6 +176,9 @@ void CKPL_DUruvaDlg::OnLButtonDown(QPoint point, QPoint globalPoint)
         OnMacroPanelItem(result.value);
         break;
     }
+    // The utility may have ended while a dialog of the step was up.
+    if (m_destroyed)
+        return;
     RepaintPage();
 }
 
@@ -193,6 +199,7 @@ void CKPL_DUruvaDlg::OnLButtonUp(QPoint point)
         break;
     case ReleaseStep::Cancel:
         CancelToApplied(g_configPath);
+        OnClose();
         break;
     case ReleaseStep::Apply:
         if (const FileStatus saved = SendAllSettings(); !saved)
@@ -205,10 +212,21 @@ void CKPL_DUruvaDlg::OnLButtonUp(QPoint point)
         g_hoverMain = NO_ITEM;
         showMinimized();
         break;
+    case ReleaseStep::Close:
+        OnClose();
+        break;
+    case ReleaseStep::Reset:
+        ResetToDefaults();
+        break;
+    case ReleaseStep::SwitchLanguage:
+        SwitchLanguage(result.value);
+        break;
     case ReleaseStep::OpenWebsite:
         OpenWebsite();
         break;
     }
+    if (m_destroyed)
+        return;
     RepaintPage();
 }
 

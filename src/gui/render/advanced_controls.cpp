@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QPalette>
 
+#include <array>
+
 QLineEdit* g_repeatEdit = nullptr;
 QLineEdit* g_macroNameEdit = nullptr;
 QListWidget* g_macroList = nullptr;
@@ -71,14 +73,27 @@ void CreateAdvancedControls(QWidget* mainWindow)
     Place(g_eventList, g_controlRects[3]);
 }
 
+namespace {
+
+std::array<QWidget*, 4> AdvancedControls()
+{
+    return {g_repeatEdit, g_macroNameEdit, g_macroList, g_eventList};
+}
+
+} // namespace
+
 void DestroyAdvancedControls()
 {
-    for (QWidget* control :
-         {static_cast<QWidget*>(g_repeatEdit), static_cast<QWidget*>(g_macroNameEdit),
-          static_cast<QWidget*>(g_macroList), static_cast<QWidget*>(g_eventList)}) {
+    for (QWidget* control : AdvancedControls())
         if (control)
             control->hide();
-    }
+}
+
+void RestyleAdvancedControls()
+{
+    for (QWidget* control : AdvancedControls())
+        if (control)
+            OnCtlColor(control);
 }
 
 void OnCtlColor(QWidget* control)

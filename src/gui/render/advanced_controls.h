@@ -30,6 +30,10 @@ void CreateAdvancedControls(QWidget* mainWindow);
 // Hides the four controls; their objects and contents stay.
 void DestroyAdvancedControls();
 
+// Gives the existing controls the colours and the font of the interface language again (after a
+// language switch).
+void RestyleAdvancedControls();
+
 // The colours of a child control of the main window: black background, white text, and the
 // font of the interface language.
 void OnCtlColor(QWidget* control);

@@ -1,0 +1,14 @@
+// Exporting the settings into a profile exchange file of the user's choice.
+#pragma once
+
+#include "core/platform/file_status.h"
+
+#include <string>
+
+// The path a chosen file name stands for: ".ini" is appended when the name has no extension of
+// its own (as a save dialog with a default extension does).
+std::string WithIniExtension(const std::string& path);
+
+// Writes the settings into the exchange section (Config7) of the file at `path`, creating it when
+// missing; its other sections and lines stay as they are.
+FileStatus ExportProfile(const std::string& path);

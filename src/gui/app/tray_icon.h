@@ -1,0 +1,43 @@
+// The notification-area icon: the application icon with the window title as its tip, shown from
+// the end of start-up until ExitDriver. A click or a double click brings the window back (a
+// StatusNotifierItem host sends only the click); its menu shows the window, ends the utility or
+// opens the about box, in the interface language.
+#pragma once
+
+#include <QObject>
+
+class CKPL_DUruvaDlg;
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+
+class CTrayIcon : public QObject {
+public:
+    explicit CTrayIcon(CKPL_DUruvaDlg* window);
+    ~CTrayIcon() override;
+
+    // Shows the icon; an icon already shown stays as it is.
+    void AddTrayIcon();
+    void RemoveTrayIcon();
+    bool IsShown() const;
+
+    // The menu texts and the tip in the interface language.
+    void Retranslate();
+
+    QMenu* Menu() const { return m_menu; }
+    QSystemTrayIcon* Icon() const { return m_icon; }
+
+private:
+    CKPL_DUruvaDlg* m_window;
+    QMenu* m_menu;
+    QAction* m_show;
+    QAction* m_exit;
+    QAction* m_about;
+    QSystemTrayIcon* m_icon;
+};
+
+// Whether a tray can show the icon now; without one, closing must not hide the window.
+bool TrayAvailable();
+
+// The about box: the window has no system menu, so the tray menu opens it.
+void ShowAboutBox(CKPL_DUruvaDlg* window);
