@@ -166,6 +166,11 @@ TEST_F(TrayOnX, WithoutATrayCloseMinimisesAndTheWindowManagersCloseEnds)
 
     X("xdotool", {"windowactivate", "--sync", m_window});
     ASSERT_TRUE(WaitUntil([&] { return WindowState().find("Normal") != std::string::npos; }));
+    // Alt+F4 is the window manager's key: it closes the window that has the focus.
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::string active = X("xdotool", {"getactivewindow"});
+        return active.substr(0, active.find('\n')) == m_window;
+    })) << X("xdotool", {"getactivewindow"});
     Xdotool({"key", "--clearmodifiers", "alt+F4"});
     EXPECT_EQ(m_utility->WaitForExit(10s), 0) << m_utility->Output();
     EXPECT_EQ(Features(m_log).back(), EXIT_REPORT);

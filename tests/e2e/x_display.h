@@ -50,6 +50,16 @@ public:
             return;
         if (!Xauth(m_display, cookie))
             return;
+        // Clients get in once the server answers one with the cookie.
+        bool answers = false;
+        for (int i = 0; i < 500 && !answers && m_server->Running(); ++i) {
+            ChildProcess probe("/usr/bin/xprop", {"-root", "-len", "1", "WM_NAME"}, Env());
+            answers = probe.WaitForExit(std::chrono::seconds(10)) == 0;
+            if (!answers)
+                std::this_thread::sleep_for(10ms);
+        }
+        if (!answers)
+            return;
         if (withWindowManager) {
             m_manager = std::make_unique<ChildProcess>("/usr/bin/icewm", managerArgs, Env());
             for (int i = 0; i < 1000 && m_manager->Running(); ++i) {
