@@ -1,3 +1,4 @@
+#include "core/device/device_link.h"
 #include "core/model/settings_model.h"
 #include "core/platform/message_box.h"
 #include "gui/app/gui_state.h"
@@ -30,6 +31,7 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(configText);
         }
+        CloseMouseChannels(); // as in a fresh process, whatever windows earlier tests started
         ASSERT_TRUE(m_dialog.OnInitDialog());
     }
 
