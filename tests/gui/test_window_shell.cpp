@@ -12,10 +12,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <chrono>
@@ -249,3 +251,41 @@ TEST_F(WindowShell, WithoutATrayCloseAndCancelMinimiseAndTheWindowManagersCloseE
 }
 
 } // namespace
+
+TEST_F(WindowShell, StartAtLoginWritesAndRemovesTheLoginEntry)
+{
+    QTemporaryDir config;
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const QString entry = config.filePath("autostart/tz608.desktop");
+    QAction* item = Dialog().TrayIcon()->StartAtLogin();
+    ASSERT_TRUE(item->isCheckable());
+    EXPECT_FALSE(item->isChecked());
+
+    item->trigger();
+    EXPECT_TRUE(item->isChecked());
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << entry.toStdString();
+    const QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    EXPECT_TRUE(text.contains(QStringLiteral("Exec=") + QCoreApplication::applicationFilePath() +
+                              QStringLiteral(" --background\n")))
+        << text.toStdString();
+
+    item->trigger();
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(QFile::exists(entry));
+
+    // Switched elsewhere (tz608ctl autostart on): the menu shows it when it opens.
+    ASSERT_TRUE(QDir().mkpath(config.filePath("autostart")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    emit Dialog().TrayIcon()->Menu()->aboutToShow();
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(m_messages.empty());
+    if (wasSet)
+        qputenv("XDG_CONFIG_HOME", old);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+}

@@ -1,7 +1,9 @@
 #include "gui/app/tray_icon.h"
 
+#include "core/config/autostart.h"
 #include "core/device/feature_reports.h"
 #include "core/model/settings_model.h"
+#include "core/platform/message_box.h"
 #include "gui/app/main_dialog.h"
 #include "gui/interaction/message_box_qt.h"
 #include "gui/interaction/owner_drawn_menu.h"
@@ -13,12 +15,17 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 
 CTrayIcon::CTrayIcon(CKPL_DUruvaDlg* window)
     : QObject(window), m_window(window), m_menu(new QMenu), m_show(m_menu->addAction(QString())),
       m_exit(m_menu->addAction(QString())), m_icon(new QSystemTrayIcon(this))
 {
+    m_login = m_menu->addAction(QString());
+    m_login->setCheckable(true);
     m_menu->addSeparator();
     m_about = m_menu->addAction(QString());
     // Qt draws the menu itself where the tray is an XEmbed one; a StatusNotifierItem host draws
@@ -29,12 +36,19 @@ CTrayIcon::CTrayIcon(CKPL_DUruvaDlg* window)
 
     connect(m_show, &QAction::triggered, window, &CKPL_DUruvaDlg::ShowAndRestore);
     connect(m_exit, &QAction::triggered, window, [] { ExitDriver(); });
+    connect(m_login, &QAction::triggered, window, [this](bool on) {
+        SetStartAtLogin(on);
+        m_login->setChecked(StartsAtLogin());
+    });
+    // tz608ctl may have switched it meanwhile.
+    connect(m_menu, &QMenu::aboutToShow, this, [this] { m_login->setChecked(StartsAtLogin()); });
     connect(m_about, &QAction::triggered, window, [window] { ShowAboutBox(window); });
     connect(m_icon, &QSystemTrayIcon::activated, window,
             [window](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
                     window->ShowAndRestore();
             });
+    m_login->setChecked(StartsAtLogin());
     Retranslate();
 }
 
@@ -64,10 +78,28 @@ void CTrayIcon::Retranslate()
     const bool english = g_englishUi == 1;
     m_show->setText(english ? QStringLiteral("Show Window") : QStringLiteral("显示窗口   "));
     m_exit->setText(english ? QStringLiteral("Exit Driver") : QStringLiteral("关闭驱动"));
+    m_login->setText(english ? QStringLiteral("Start at login") : QStringLiteral("登录时启动"));
     // The owner-drawn look shows no mnemonics, so the texts carry none.
     m_about->setText(english ? QStringLiteral("About KPL_DUruva...")
                              : QStringLiteral("关于 KPL_DUruva..."));
     m_icon->setToolTip(MainWindowTitle(g_englishUi));
+}
+
+void SetStartAtLogin(bool on)
+{
+    if (SetAutostart(on, QCoreApplication::applicationFilePath().toStdString()))
+        return;
+    const std::string reason = std::strerror(errno);
+    const std::string path = AutostartEntryPath();
+    ShowMessageBox(g_englishUi == 1
+                       ? "The start at login could not be changed (" + path + "): " + reason
+                       : "无法更改登录时启动（" + path + "）：" + reason);
+}
+
+bool StartsAtLogin()
+{
+    struct stat info {};
+    return stat(AutostartEntryPath().c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool TrayAvailable()

@@ -1,7 +1,7 @@
 // The notification-area icon: the application icon with the window title as its tip, shown from
 // the end of start-up until ExitDriver. A click or a double click brings the window back (a
-// StatusNotifierItem host sends only the click); its menu shows the window, ends the utility or
-// opens the about box, in the interface language.
+// StatusNotifierItem host sends only the click); its menu shows the window, ends the utility,
+// switches the start at login or opens the about box, in the interface language.
 #pragma once
 
 #include <QObject>
@@ -25,6 +25,7 @@ public:
     void Retranslate();
 
     QMenu* Menu() const { return m_menu; }
+    QAction* StartAtLogin() const { return m_login; }
     QSystemTrayIcon* Icon() const { return m_icon; }
 
 private:
@@ -32,12 +33,18 @@ private:
     QMenu* m_menu;
     QAction* m_show;
     QAction* m_exit;
+    QAction* m_login;
     QAction* m_about;
     QSystemTrayIcon* m_icon;
 };
 
 // Whether a tray can show the icon now; without one, closing must not hide the window.
 bool TrayAvailable();
+
+// "Start at login": writes or removes this user's login entry for a background start of this
+// executable; says so when that failed. The item shows whether the entry is there.
+void SetStartAtLogin(bool on);
+bool StartsAtLogin();
 
 // The about box: the window has no system menu, so the tray menu opens it.
 void ShowAboutBox(CKPL_DUruvaDlg* window);

@@ -75,7 +75,8 @@ public:
         // Eight pixels a character, widened where the menu font needs more, so no text is cut.
         const int textWidth = item->fontMetrics.horizontalAdvance(item->text);
         int width = std::max<int>(8 * item->text.size(), TEXT_INDENT + textWidth + 4);
-        if (item->menuItemType == QStyleOptionMenuItem::SubMenu)
+        if (item->menuItemType == QStyleOptionMenuItem::SubMenu ||
+            item->checkType != QStyleOptionMenuItem::NotCheckable)
             width += ARROW_ROOM;
         return {width, MENU_ITEM_HEIGHT};
     }
@@ -121,6 +122,10 @@ private:
         painter->setFont(item.font);
         painter->drawText(rect.adjusted(TEXT_INDENT, 0, 0, 0),
                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, item.text);
+        if (item.checkType != QStyleOptionMenuItem::NotCheckable && item.checked)
+            painter->drawText(
+                QRect(rect.right() - ARROW_ROOM, rect.top(), ARROW_ROOM, rect.height()),
+                Qt::AlignCenter, QStringLiteral("✓"));
         if (item.menuItemType == QStyleOptionMenuItem::SubMenu) {
             QStyleOption arrow = item;
             arrow.rect =
