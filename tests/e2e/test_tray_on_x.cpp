@@ -97,8 +97,9 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return (others = OtherWindows()).size() >= 2; }))
             << "no tray menu";
         const auto menu = Geometry(others[1]);
-        // Show Window, Exit Driver, a separator and the about row share the menu's height.
-        const int rowHeight = menu[3] / 3;
+        // The menu's rows are 20 pixels high: Show Window, Exit Driver, Start at login, then a
+        // one-pixel separator and the about row.
+        const int rowHeight = 20;
         ClickAt({menu[0] + menu[2] / 2, menu[1] + row * rowHeight + rowHeight / 2});
     }
 
