@@ -140,7 +140,7 @@ ForegroundResult ApplyInForeground(int32_t profile)
         loop.Run(signalFd);
         break;
     case StartupMouse::Missing:
-    case StartupMouse::Waiting: // only a background start of the window utility waits
+    case StartupMouse::Waiting:             // only a background start of the window utility waits
         result = ForegroundResult::Missing; // the message was shown and ExitDriver has run
         break;
     case StartupMouse::Unusable:

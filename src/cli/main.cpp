@@ -1,11 +1,11 @@
 // tz608ctl: the TZ-608 utility's command-line tool. It works on the window utility's files and
 // talks to the mouse through the same core, without a display.
-#include "core/config/autostart.h"
 #include "cli/cli_folder.h"
 #include "cli/device_status.h"
 #include "cli/foreground_apply.h"
 #include "cli/profile_text.h"
 #include "cli/setting_assignment.h"
+#include "core/config/autostart.h"
 #include "core/config/profile_import.h"
 #include "core/config/profile_store.h"
 #include "core/model/settings_model.h"

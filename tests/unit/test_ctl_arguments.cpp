@@ -1,7 +1,7 @@
 // The pieces of tz608ctl that turn text into settings and files: KEY=VALUE arguments and the Exec
 // line of the login entry.
-#include "core/config/autostart.h"
 #include "cli/setting_assignment.h"
+#include "core/config/autostart.h"
 
 #include <gtest/gtest.h>
 
