@@ -6,6 +6,7 @@
 #include "core/device/device_threads.h"
 #include "core/device/device_window.h"
 #include "core/device/feature_reports.h"
+#include "core/macro/event_list.h"
 #include "core/macro/macro_file.h"
 #include "core/model/settings_model.h"
 #include "core/skin/preview_thread.h"
@@ -101,6 +102,8 @@ bool CKPL_DUruvaDlg::OnInitDialog()
 void CKPL_DUruvaDlg::LoadMacros()
 {
     ReadUserMacroFile(g_macroFilePath);
+    // The event list first selects the last event of the macro it lists.
+    g_eventRow = LastEventRow(CopyMacroRecord(g_macros, g_currentMacro));
     ReadMacroFile(PresetMacroFilePath(), g_constMacros, g_constMacroCount, MACRO_TABLE_SIZE);
 }
 
