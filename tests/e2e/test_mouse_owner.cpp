@@ -54,8 +54,12 @@ TEST(MouseOwner, ASecondUtilityIsRefusedAndAPressPlaysOnce)
     ASSERT_TRUE(WaitUntil([&] { return Features(log).size() >= START_UP_REPORTS; }))
         << owner.Stderr();
 
-    UtilityProcess intruder(second, PrepareUtility(second, mouseDir));
+    const std::string intruderApp = PrepareUtility(second, mouseDir);
+    std::ofstream(second / "pointer.txt", std::ios::trunc) << "speed=3\nwheel=3\n";
+    UtilityProcess intruder(second, intruderApp);
     EXPECT_EQ(intruder.Wait(), 1) << "refused as a failed start";
+    EXPECT_EQ(ReadWholeFile((second / "pointer.txt").string()), "speed=3\nwheel=3\n")
+        << "the refused utility changed the pointer speed";
     EXPECT_NE(intruder.Stderr().find("is already driven by another running TZ-608 driver"),
               std::string::npos)
         << intruder.Stderr();

@@ -214,7 +214,9 @@ void ExitDriver()
         g_featureReport[3] = 0;
         SendLocked();
     }
-    if (GetPointerSpeed())
+    // A start refused because another utility drives the mouse has set no pointer speed: the
+    // desktop's setting is that utility's to put back.
+    if (BusyMouseNode().empty() && GetPointerSpeed())
         SetPointerSpeed(EXIT_POINTER_SPEED);
     DestroyMainWindow();
 }
