@@ -5,9 +5,6 @@
 #include "../e2e/prepared_profile.h"
 #include "../e2e/utility_on_x.h"
 
-#include "core/macro/macro_file.h"
-#include "core/model/macro_model.h"
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,11 +18,6 @@ const std::string CONFIG = "[Init]\r\nCurConfig=2\r\nVER_SEL=1\r\n" + PREPARED_P
 
 class Recording : public UtilityOnX {
 public:
-    bool Said(const std::string& text)
-    {
-        return WaitUntil([&] { return m_utility->Output().find(text) != std::string::npos; });
-    }
-
     // Types the keys; the pauses are xdotool's own sleeps between XTEST events.
     void TypeKeys()
     {
@@ -56,31 +48,14 @@ void BM_RecordingAccuracy(benchmark::State& state)
             state.SkipWithError(failed->c_str());
             return;
         }
-        run.ClickItem(10); // the advanced page
-        run.ClickItem(4, UtilityOnX::ADVANCED_LAYOUT, "EDIT");
-        run.Xdotool({"key", "--clearmodifiers", "ctrl+a"});
-        run.Xdotool({"type", "bench"});
-        run.ClickItem(2, UtilityOnX::ADVANCED_LAYOUT); // Add
-        run.ClickItem(4, UtilityOnX::ADVANCED_LAYOUT); // Record
-        if (!run.Said("macro recording started")) {
+        if (!run.StartRecordingMacro("bench")) {
             state.SkipWithError("the recording did not start");
             return;
         }
         run.TypeKeys();
-        run.Xdotool({"mousemove", "--sync", "1", "1"});
-        run.ClickItem(4, UtilityOnX::ADVANCED_LAYOUT); // Stop
-        run.ClickItem(5, UtilityOnX::ADVANCED_LAYOUT); // Save
-
         MacroTable table{};
-        int index = -1;
-        WaitUntil([&] {
-            std::atomic<int16_t> count = 0;
-            ReadMacroFile(run.AppDir() + "/Macro_EN.dat", table, count, MAX_USER_MACROS);
-            for (int i = 0; i < count; ++i)
-                if (MacroName(table[i]) == u"bench" && table[i].eventCount == 2 * KEYS)
-                    index = i;
-            return index >= 0;
-        });
+        const int index =
+            run.StopRecordingAndSave() ? run.SavedMacro(u"bench", 2 * KEYS, table) : -1;
         if (index < 0) {
             state.SkipWithError("no saved macro of 200 events");
             return;

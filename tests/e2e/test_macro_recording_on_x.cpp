@@ -4,9 +4,6 @@
 #include "prepared_profile.h"
 #include "utility_on_x.h"
 
-#include "core/macro/macro_file.h"
-#include "core/model/macro_model.h"
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,10 +11,6 @@ namespace {
 const std::string CONFIG = "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n"
                            "[Config1]\r\nK0=1\r\nDPI_LEVEL=0\r\nDPI_SET_EN0=1\r\n" +
                            PREPARED_PROFILE_2;
-
-// Advanced-page items.
-constexpr int ADD = 2, RECORD = 4, SAVE = 5;
-constexpr int NAME_BOX = 4; // in the EDIT section
 
 class MacroRecordingOnX : public testing::Test, public UtilityOnX {
 protected:
@@ -28,33 +21,11 @@ protected:
         const auto failed = StartUtility(true, CONFIG, PREPARED_PROFILE_2_REPORTS.size());
         ASSERT_FALSE(failed) << *failed;
     }
-
-    bool Said(const std::string& text)
-    {
-        return WaitUntil([&] { return m_utility->Output().find(text) != std::string::npos; });
-    }
-
-    // The index of the saved user macro named `name` with `events` events, or -1.
-    int SavedMacro(const std::u16string& name, int events, MacroTable& table)
-    {
-        std::atomic<int16_t> count = 0;
-        ReadMacroFile(AppDir() + "/Macro_EN.dat", table, count, MAX_USER_MACROS);
-        for (int i = 0; i < count; ++i)
-            if (MacroName(table[i]) == name && table[i].eventCount == events)
-                return i;
-        return -1;
-    }
 };
 
 TEST_F(MacroRecordingOnX, ARecordedMacroKeepsItsPausesAndAButtonPlaysIt)
 {
-    ClickItem(10); // the advanced page
-    ClickItem(NAME_BOX, ADVANCED_LAYOUT, "EDIT");
-    Xdotool({"key", "--clearmodifiers", "ctrl+a"});
-    Xdotool({"type", "rec"});
-    ClickItem(ADD, ADVANCED_LAYOUT);
-    ClickItem(RECORD, ADVANCED_LAYOUT);
-    ASSERT_TRUE(Said("macro recording started")) << m_utility->Output();
+    ASSERT_TRUE(StartRecordingMacro("rec")) << m_utility->Output();
 
     // Press and release A, then B, with known pauses; XTEST, so the keys go where a keyboard's
     // would: to the grab.
@@ -62,16 +33,11 @@ TEST_F(MacroRecordingOnX, ARecordedMacroKeepsItsPausesAndAButtonPlaysIt)
     Xdotool({"keydown", "--delay", "0",     "a",       "sleep",   "0.1",     "keyup", "--delay",
              "0",       "a",       "sleep", "0.2",     "keydown", "--delay", "0",     "b",
              "sleep",   "0.15",    "keyup", "--delay", "0",       "b"});
-    // Away and back: xdotool waits for a move to where the pointer already is for ever.
-    Xdotool({"mousemove", "--sync", "1", "1"});
-    ClickItem(RECORD, ADVANCED_LAYOUT);
-    ASSERT_TRUE(Said("macro recording stopped")) << m_utility->Output();
-    ClickItem(SAVE, ADVANCED_LAYOUT);
+    ASSERT_TRUE(StopRecordingAndSave()) << m_utility->Output();
 
     MacroTable table{};
-    int index = -1;
-    ASSERT_TRUE(WaitUntil([&] { return (index = SavedMacro(u"rec", 4, table)) >= 0; }))
-        << m_utility->Output();
+    const int index = SavedMacro(u"rec", 4, table);
+    ASSERT_GE(index, 0) << m_utility->Output();
     const MacroRecord& record = table[index];
     const MacroEvent expected[] = {{0x04, 1}, {0x04, 2}, {0x05, 1}, {0x05, 2}};
     for (int i = 0; i < 4; ++i) {
@@ -89,9 +55,9 @@ TEST_F(MacroRecordingOnX, ARecordedMacroKeepsItsPausesAndAButtonPlaysIt)
     // Button 4 of profile 2 plays the macro after Apply.
     ASSERT_TRUE(WriteProfileString(m_config, "Config2", "K4",
                                    std::to_string(FIRST_USER_MACRO_FUNCTION + index)));
-    ClickItem(9); // the main page
-    ClickItem(5); // profile 2
-    ClickItem(3); // apply
+    ClickItem(MAIN_TAB_ITEM);
+    ClickItem(FIRST_PROFILE_ITEM + 1); // profile 2
+    ClickItem(APPLY_ITEM);
     const size_t applied = 2 * PREPARED_PROFILE_2_REPORTS.size();
     ASSERT_TRUE(WaitUntil([&] { return Features(m_log).size() >= applied; }))
         << m_utility->Output();

@@ -10,11 +10,15 @@
 #include "test_support.h"
 #include "x_display.h"
 
+#include "core/macro/macro_file.h"
+#include "core/model/macro_model.h"
 #include "core/platform/leading_int.h"
 #include "core/platform/profile_file.h"
+#include "core/skin/pointer_actions.h"
 #include "core/skin/skin_layout.h"
 
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -163,6 +167,54 @@ public:
     std::string PointerFile() const { return (m_temp.Path() / "pointer.txt").string(); }
 
     std::string CurConfig() { return GetProfileString(m_config, "Init", "CurConfig", "", 5); }
+
+    // Whether the utility has printed `text` (a trace line), waiting a while for it.
+    bool Said(const std::string& text)
+    {
+        return WaitUntil([&] { return m_utility->Output().find(text) != std::string::npos; });
+    }
+
+    // On the advanced page, types `name` into the name box, adds the macro and starts recording
+    // into it; false when the recording did not start.
+    bool StartRecordingMacro(const std::string& name)
+    {
+        constexpr int NAME_BOX = 4; // in the EDIT section
+        ClickItem(ADVANCED_TAB_ITEM);
+        ClickItem(NAME_BOX, ADVANCED_LAYOUT, "EDIT");
+        Xdotool({"key", "--clearmodifiers", "ctrl+a"});
+        Xdotool({"type", name});
+        ClickItem(ADD_MACRO_ITEM, ADVANCED_LAYOUT);
+        ClickItem(RECORD_ITEM, ADVANCED_LAYOUT);
+        return Said("macro recording started");
+    }
+
+    // Stops the recording and saves the macros; false when the recording did not stop.
+    bool StopRecordingAndSave()
+    {
+        // Away and back: xdotool waits for a move to where the pointer already is for ever.
+        Xdotool({"mousemove", "--sync", "1", "1"});
+        ClickItem(RECORD_ITEM, ADVANCED_LAYOUT);
+        if (!Said("macro recording stopped"))
+            return false;
+        ClickItem(SAVE_MACROS_ITEM, ADVANCED_LAYOUT);
+        return true;
+    }
+
+    // Waits for the user macro file to hold a macro named `name` with `events` events and reads
+    // it into `table`; the macro's index, or -1 when none came.
+    int SavedMacro(const std::u16string& name, int events, MacroTable& table)
+    {
+        int index = -1;
+        WaitUntil([&] {
+            std::atomic<int16_t> count = 0;
+            ReadMacroFile(AppDir() + "/Macro_EN.dat", table, count, MAX_USER_MACROS);
+            for (int i = 0; i < count && index < 0; ++i)
+                if (MacroName(table[i]) == name && table[i].eventCount == events)
+                    index = i;
+            return index >= 0;
+        });
+        return index;
+    }
 
     TempDir m_temp;
     std::unique_ptr<XDisplay> m_x;

@@ -4,6 +4,7 @@
 #include "core/macro/recorder.h"
 #include "core/model/macro_model.h"
 #include "core/platform/message_box.h"
+#include "core/skin/pointer_actions.h"
 #include "file_dialog_answer.h"
 #include "gui/interaction/event_list_box.h"
 #include "gui/render/advanced_controls.h"
@@ -19,10 +20,6 @@
 #include <functional>
 
 namespace {
-
-// Advanced-page items of the macro panel.
-constexpr int IMPORT = 0, EXPORT = 1, ADD = 2, DELETE = 3, RECORD = 4, SAVE = 5, REPEAT = 6,
-              HOLD = 7;
 
 // X keycodes (the kernel's key code + 8).
 constexpr quint32 X_A = 30 + 8, X_B = 48 + 8, X_C = 46 + 8;
@@ -98,7 +95,7 @@ protected:
     void AddNamed(const QString& name)
     {
         g_macroNameEdit->setText(name);
-        Click(Layout::Advanced, ADD);
+        Click(Layout::Advanced, ADD_MACRO_ITEM);
     }
 
     // A key as the keyboard grab delivers it: the X keycode and the time the server saw it.
@@ -131,12 +128,12 @@ protected:
     void RecordAB()
     {
         AddNamed(QStringLiteral("ab"));
-        Click(Layout::Advanced, RECORD);
+        Click(Layout::Advanced, RECORD_ITEM);
         Key(X_A, true, 1000);
         Key(X_A, false, 1040);
         Key(X_B, true, 1080);
         Key(X_B, false, 1120);
-        Click(Layout::Advanced, RECORD);
+        Click(Layout::Advanced, RECORD_ITEM);
     }
 
     std::vector<std::string> m_messages;
@@ -167,19 +164,19 @@ TEST_F(MacroPanelTest, AddSelectDeleteAndTheNameList)
     EXPECT_EQ(g_macroNameEdit->text(), QStringLiteral("Second"));
 
     // Delete selects the macro before; deleting the first selects the new first.
-    Click(Layout::Advanced, DELETE);
+    Click(Layout::Advanced, DELETE_MACRO_ITEM);
     EXPECT_EQ(Texts(*g_macroList), (QStringList{"first", "second", "abcdefghijklmnopqrs"}));
     EXPECT_EQ(g_macroList->currentRow(), 0);
     EXPECT_EQ(g_macroNameEdit->text(), QStringLiteral("first"));
-    Click(Layout::Advanced, DELETE);
-    Click(Layout::Advanced, DELETE);
-    Click(Layout::Advanced, DELETE);
+    Click(Layout::Advanced, DELETE_MACRO_ITEM);
+    Click(Layout::Advanced, DELETE_MACRO_ITEM);
+    Click(Layout::Advanced, DELETE_MACRO_ITEM);
     EXPECT_EQ(g_macroCount, 0);
     EXPECT_EQ(g_macroList->count(), 0);
     EXPECT_TRUE(g_macroNameEdit->text().isEmpty());
     EXPECT_EQ(g_repeatEdit->text(), QStringLiteral("1"));
     EXPECT_FALSE(g_repeatEdit->isEnabled());
-    Click(Layout::Advanced, DELETE); // nothing left: nothing happens
+    Click(Layout::Advanced, DELETE_MACRO_ITEM); // nothing left: nothing happens
     EXPECT_EQ(g_macroCount, 0);
 
     // Twelve macros at most.
@@ -193,7 +190,7 @@ TEST_F(MacroPanelTest, RepeatSwitchesAndSaveWithTheCountCorrected)
 {
     AddNamed(QStringLiteral("rep"));
     EXPECT_FALSE(g_repeatEdit->isEnabled());
-    Click(Layout::Advanced, REPEAT);
+    Click(Layout::Advanced, REPEAT_ITEM);
     EXPECT_TRUE(g_repeatEdit->isEnabled());
     EXPECT_EQ(g_repeatEdit->text(), QStringLiteral("1"));
     EXPECT_EQ(g_macros[0].repeatMode, 1);
@@ -210,7 +207,7 @@ TEST_F(MacroPanelTest, RepeatSwitchesAndSaveWithTheCountCorrected)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         g_repeatEdit->setText(QString::fromLatin1(c.typed));
-        Click(Layout::Advanced, SAVE);
+        Click(Layout::Advanced, SAVE_MACROS_ITEM);
         EXPECT_EQ(g_repeatEdit->text(), QString::fromLatin1(c.shown));
         EXPECT_EQ(+g_macros[0].repeatCount, c.stored);
         MacroTable read{};
@@ -220,17 +217,17 @@ TEST_F(MacroPanelTest, RepeatSwitchesAndSaveWithTheCountCorrected)
     }
 
     // Hold to repeat turns repeat off, and repeat turns hold to repeat off.
-    Click(Layout::Advanced, HOLD);
+    Click(Layout::Advanced, HOLD_REPEAT_ITEM);
     EXPECT_EQ(g_macroMode2, 1);
     EXPECT_EQ(g_macros[0].repeatMode, 0);
-    Click(Layout::Advanced, REPEAT);
+    Click(Layout::Advanced, REPEAT_ITEM);
     EXPECT_EQ(g_macroMode2, 0);
     EXPECT_TRUE(g_repeatEdit->isEnabled());
     EXPECT_TRUE(m_messages.empty());
 
     // A macro file that cannot be written is said so.
     g_macroFilePath = m_window.folder.filePath("missing/folder/Macro_EN.dat").toStdString();
-    Click(Layout::Advanced, SAVE);
+    Click(Layout::Advanced, SAVE_MACROS_ITEM);
     ASSERT_EQ(m_messages.size(), 1u);
 }
 
@@ -238,7 +235,7 @@ TEST_F(MacroPanelTest, RecordingTakesKeysWithTheirTimesAndHoldsTheKeyboard)
 {
     AddNamed(QStringLiteral("rec"));
     g_macroNameEdit->setFocus();
-    Click(Layout::Advanced, RECORD);
+    Click(Layout::Advanced, RECORD_ITEM);
     ASSERT_EQ(g_recording, 1);
     EXPECT_EQ(QWidget::keyboardGrabber(), &Dialog());
 
@@ -253,12 +250,12 @@ TEST_F(MacroPanelTest, RecordingTakesKeysWithTheirTimesAndHoldsTheKeyboard)
     // While recording, the panel's operations that reshape the table are refused.
     AddNamed(QStringLiteral("other"));
     EXPECT_EQ(g_macroCount, 1);
-    Click(Layout::Advanced, DELETE);
+    Click(Layout::Advanced, DELETE_MACRO_ITEM);
     EXPECT_EQ(g_macroCount, 1);
     RightClickRow(0); // no context menu while recording
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
-    Click(Layout::Advanced, RECORD);
+    Click(Layout::Advanced, RECORD_ITEM);
     EXPECT_EQ(g_recording, 0);
     EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
     EXPECT_EQ(Rows(),
@@ -281,7 +278,7 @@ TEST_F(MacroPanelTest, HidingOrMinimisingTheWindowEndsARecording)
     for (auto leave : std::initializer_list<std::function<void()>>{
              [this] { Dialog().hide(); }, [this] { Dialog().showMinimized(); }}) {
         Dialog().showNormal();
-        Click(Layout::Advanced, RECORD);
+        Click(Layout::Advanced, RECORD_ITEM);
         ASSERT_EQ(g_recording, 1);
         Key(X_A, true, 100);
         Key(X_A, false, 150);
@@ -393,15 +390,15 @@ TEST_F(MacroPanelTest, ImportAndExportGoThroughTheFileDialogs)
     const QString exported = files.filePath("mine");
     {
         FileDialogAnswer answer(exported);
-        Click(Layout::Advanced, EXPORT);
+        Click(Layout::Advanced, EXPORT_MACROS_ITEM);
     }
     ASSERT_TRUE(QFile::exists(exported + ".dat")) << "the default suffix is .dat";
 
-    Click(Layout::Advanced, DELETE);
+    Click(Layout::Advanced, DELETE_MACRO_ITEM);
     EXPECT_EQ(g_macroCount, 0);
     {
         FileDialogAnswer answer(exported + ".dat");
-        Click(Layout::Advanced, IMPORT);
+        Click(Layout::Advanced, IMPORT_MACROS_ITEM);
     }
     EXPECT_EQ(Texts(*g_macroList), (QStringList{"ab"}));
     EXPECT_EQ(Rows().size(), 7);

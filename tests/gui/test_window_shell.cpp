@@ -6,9 +6,11 @@
 #include "core/macro/macro_file.h"
 #include "core/model/macro_model.h"
 #include "core/platform/message_box.h"
+#include "core/skin/pointer_actions.h"
 #include "file_dialog_answer.h"
 #include "gui/app/tray_icon.h"
 #include "pointer_fixture.h"
+#include "test_support.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -27,21 +29,8 @@
 
 namespace {
 
-constexpr int CANCEL = 2;
-constexpr int CLOSE = 13;
-constexpr int EXPORT = 15;
-constexpr int IMPORT = 14;
-constexpr int RESET = 16;
-constexpr int CHINESE = 17;
-constexpr int ENGLISH = 18;
 constexpr size_t ALL_SETTINGS_REPORTS = 14;
 const std::string EXIT_REPORT = "07 20 00 00 00 00 00 00 00";
-
-std::string ReadWholeFile(const std::string& path)
-{
-    QFile file(QString::fromStdString(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-}
 
 class WindowShell : public PointerTest {
 protected:
@@ -114,7 +103,7 @@ TEST_F(WindowShell, ResetAfterOkRestoresEveryProfileAndTheMacrosAndSendsThem)
     AddTestMacroFile();
 
     Answer(QMessageBox::Ok);
-    Click(Layout::Main, RESET);
+    Click(Layout::Main, RESET_ITEM);
     ASSERT_FALSE(Dialog().IsDestroyed());
     EXPECT_EQ(ConfigValue("Config1", "FIRE_TIME"), "50");
     for (const auto& [profile, reset] : {std::pair{"Config2", "CfgReset2"},
@@ -148,7 +137,7 @@ TEST_F(WindowShell, ACancelledResetChangesNoByte)
     const std::string config = Config();
     const std::string macros = ReadWholeFile(File("Macro_EN.dat"));
     Answer(QMessageBox::Cancel);
-    Click(Layout::Main, RESET);
+    Click(Layout::Main, RESET_ITEM);
     EXPECT_EQ(Config(), config);
     EXPECT_EQ(ReadWholeFile(File("Macro_EN.dat")), macros);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -165,7 +154,7 @@ TEST_F(WindowShell, AnEndUnderTheConfirmationEndsTheReset)
         ExitDriver();
         box->button(QMessageBox::Ok)->click();
     });
-    Click(Layout::Main, RESET);
+    Click(Layout::Main, RESET_ITEM);
     EXPECT_TRUE(Dialog().IsDestroyed());
     EXPECT_EQ(Config(), config);
     ASSERT_TRUE(WaitUntil([] { return !Reports().empty() && Reports().back() == EXIT_REPORT; }));
@@ -179,7 +168,7 @@ TEST_F(WindowShell, ExportThenImportRestoresTheSettings)
     g_macroMode2 = 1;
     g_buttonFunction[3] = 22;
     FileDialogAnswer noExtension(QString::fromStdString(File("exported")));
-    Click(Layout::Main, EXPORT);
+    Click(Layout::Main, EXPORT_ITEM);
     EXPECT_TRUE(m_messages.empty());
     EXPECT_EQ(GetProfileString(File("exported.ini"), "Config7", "FIRE_TIME", "", 8), "123");
     EXPECT_EQ(Config().find("[Config7]"), std::string::npos);
@@ -188,7 +177,7 @@ TEST_F(WindowShell, ExportThenImportRestoresTheSettings)
     g_macroMode2 = 0;
     g_buttonFunction[3] = 1;
     FileDialogAnswer exported(QString::fromStdString(File("exported.ini")));
-    Click(Layout::Main, IMPORT);
+    Click(Layout::Main, IMPORT_ITEM);
     EXPECT_EQ(g_fireTime, 123);
     EXPECT_EQ(g_macroMode2, 1);
     EXPECT_EQ(g_buttonFunction[3], 22);
@@ -198,7 +187,7 @@ TEST_F(WindowShell, ExportThenImportRestoresTheSettings)
 TEST_F(WindowShell, AFailedExportSaysSo)
 {
     FileDialogAnswer inNoFolder(QString::fromStdString(File("missing/exported.ini")));
-    Click(Layout::Main, EXPORT);
+    Click(Layout::Main, EXPORT_ITEM);
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_NE(m_messages[0].find("exported.ini"), std::string::npos) << m_messages[0];
 }
@@ -214,7 +203,7 @@ TEST_F(WindowShell, TheLanguageButtonsSwitchTextsTitleMenusAndMacros)
     Move(QPointF(0, 0));
     const QImage english = Dialog().grab().toImage();
 
-    Click(Layout::Main, CHINESE);
+    Click(Layout::Main, CHINESE_ITEM);
     EXPECT_EQ(ConfigValue("Init", "VER_SEL"), "0");
     EXPECT_EQ(Dialog().windowTitle(), QStringLiteral("TZ-608游戏鼠标驱动"));
     EXPECT_EQ(Dialog().TrayIcon()->Icon()->toolTip(), QStringLiteral("TZ-608游戏鼠标驱动"));
@@ -226,7 +215,7 @@ TEST_F(WindowShell, TheLanguageButtonsSwitchTextsTitleMenusAndMacros)
     Move(QPointF(0, 0));
     EXPECT_NE(Dialog().grab().toImage(), english);
 
-    Click(Layout::Main, ENGLISH);
+    Click(Layout::Main, ENGLISH_ITEM);
     EXPECT_EQ(ConfigValue("Init", "VER_SEL"), "1");
     EXPECT_EQ(Dialog().windowTitle(), QStringLiteral("TZ-608 GAMING MOUSE"));
     EXPECT_EQ(actions[0]->text(), QStringLiteral("Show Window"));
@@ -238,7 +227,7 @@ TEST_F(WindowShell, WithoutATrayCloseAndCancelMinimiseAndTheWindowManagersCloseE
 {
     if (TrayAvailable())
         GTEST_SKIP() << "this platform has a tray";
-    for (int item : {CLOSE, CANCEL}) {
+    for (int item : {CLOSE_ITEM, CANCEL_ITEM}) {
         Dialog().showNormal();
         Click(Layout::Main, item);
         EXPECT_TRUE(Dialog().isMinimized()) << item;

@@ -37,7 +37,18 @@ constexpr int FIRST_DPI_CELL_ITEM = 66; // level l, step s is 66 + 12 l + s
 constexpr int LAST_DPI_CELL_ITEM = 113;
 
 // Advanced layout items with an action.
-constexpr int MACRO_PANEL_ITEM_COUNT = 8;   // items 0..7 are the macro panel's
+// Items 0..7 are the macro panel's.
+enum MacroPanelItem {
+    IMPORT_MACROS_ITEM,
+    EXPORT_MACROS_ITEM,
+    ADD_MACRO_ITEM,
+    DELETE_MACRO_ITEM,
+    RECORD_ITEM,
+    SAVE_MACROS_ITEM,
+    REPEAT_ITEM,
+    HOLD_REPEAT_ITEM,
+    MACRO_PANEL_ITEM_COUNT,
+};
 constexpr int FIRST_POINTER_SPEED_ITEM = 8; // speeds 0..9
 constexpr int FIRST_WHEEL_SPEED_ITEM = 18;  // speeds 0..9
 constexpr int FIRE_BAR_ITEM = 30;

@@ -8,27 +8,13 @@
 #include "core/model/macro_model.h"
 #include "core/model/settings_model.h"
 #include "core/platform/message_box.h"
+#include "core/skin/pointer_actions.h"
 #include "gui/interaction/event_list_box.h"
 #include "gui/render/advanced_controls.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
-
-namespace {
-
-enum MacroPanelItem {
-    IMPORT_MACROS_ITEM,
-    EXPORT_MACROS_ITEM,
-    ADD_MACRO_ITEM,
-    DELETE_MACRO_ITEM,
-    RECORD_ITEM,
-    SAVE_MACROS_ITEM,
-    REPEAT_ITEM,
-    HOLD_REPEAT_ITEM,
-};
-
-} // namespace
 
 void CKPL_DUruvaDlg::ConnectMacroPanel()
 {
