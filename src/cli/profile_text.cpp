@@ -1,6 +1,7 @@
 #include "cli/profile_text.h"
 
 #include "core/model/settings_model.h"
+#include "core/skin/pointer_actions.h"
 #include "core/skin/skin_layout.h"
 
 #include <cstdio>
@@ -10,8 +11,6 @@ namespace {
 // Main layout items holding the button names and the two wheel settings; the colour layout's
 // first items name the LED modes.
 constexpr int FIRST_BUTTON_NAME_ITEM = 32;
-constexpr int FIRST_WHEEL_ITEM = 41;
-constexpr int LED_MODE_COUNT = 4;
 
 std::string Or(const std::string& name, const std::string& fallback)
 {
@@ -74,7 +73,7 @@ std::string ProfileText(int32_t number, bool current)
     text += Line("Wheel", wheelName, "WHEEL_STATUS=" + std::to_string(wheel));
     const int led = g_ledStatus;
     const std::string ledName =
-        led < LED_MODE_COUNT && colourNames && !layouts.m_colourTexts[led].empty()
+        led < LED_MODE_ITEM_COUNT && colourNames && !layouts.m_colourTexts[led].empty()
             ? layouts.m_colourTexts[led]
             : "mode " + std::to_string(led);
     text += Line("LED mode", ledName, "LED_STATUS=" + std::to_string(led));

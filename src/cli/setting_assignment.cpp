@@ -1,6 +1,8 @@
 #include "cli/setting_assignment.h"
 
 #include "core/model/settings_model.h"
+#include "core/skin/pointer_actions.h"
+#include "core/skin/skin_layout.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +10,7 @@
 namespace {
 
 // The last function code that has a name in the layouts.
-constexpr int32_t MAX_FUNCTION_CODE = 54;
+constexpr int32_t MAX_FUNCTION_CODE = FUNCTION_NAME_COUNT - 1;
 
 bool SameKey(std::string_view a, const char* b)
 {
@@ -42,11 +44,11 @@ const std::vector<SettingKey>& SettingKeys()
         {"DPI_SET_EN2", 0, 1},
         {"DPI_SET3", 0, DPI_STEP_COUNT - 1},
         {"DPI_SET_EN3", 0, 1},
-        {"LED_STATUS", 0, 3},
+        {"LED_STATUS", 0, LED_MODE_ITEM_COUNT - 1},
         {"DPI_SPEED", 0, 9},
         {"WHEEL_SPEED", 0, 9},
         {"USB_SPEED", 0, 3},
-        {"FIRE_TIME", 0, 300},
+        {"FIRE_TIME", 0, MAX_FIRE_TIME},
     };
     return keys;
 }

@@ -28,11 +28,6 @@ std::string g_deniedNode;
 std::string g_busyNode;
 std::map<std::string, UniqueFd> g_claims;
 
-bool IsOpenHandle(HidHandle handle)
-{
-    return handle != HID_HANDLE_UNSET && handle != HID_HANDLE_FAILED;
-}
-
 // Claims the device of an interface for this process, once; false (and the node noted) when it
 // is another process's or may not be opened.
 bool ClaimDevice(const std::string& path)
@@ -73,14 +68,10 @@ HidHandle OpenChannel(const std::string& path, HidAccess access)
 void ReplaceChannel(std::atomic<HidHandle>& channel, HidHandle handle)
 {
     const HidHandle old = channel.exchange(handle);
-    if (IsOpenHandle(old) && old != handle)
+    if (HidIsOpen(old) && old != handle)
         HidClose(old);
-    // The reader sleeps while it has no channel. Taking the lock it checks the channel under
-    // means the wake-up cannot fall between its check and its wait.
-    {
-        std::lock_guard lock(g_handOverMutex);
-    }
-    g_handOverWake.notify_all();
+    // The reader sleeps while it has no channel.
+    WakeDeviceThreads();
 }
 
 bool IsMouse(HidHandle probe)

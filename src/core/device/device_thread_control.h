@@ -17,6 +17,10 @@ extern std::mutex g_handOverMutex;
 // changes the flags under g_handOverMutex before it notifies, so no wake-up is lost.
 extern std::condition_variable g_handOverWake;
 
+// Wakes both threads to look at the stop flag, the hand-over flags and the read channel again,
+// after one of them changed outside g_handOverMutex.
+void WakeDeviceThreads();
+
 // Waits until `deadline`, or less when the device threads are told to stop; true when they
 // were. Every wait of the worker goes through here, so that stopping never waits out a delay.
 bool WaitUnlessStopping(std::chrono::steady_clock::time_point deadline);

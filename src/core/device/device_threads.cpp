@@ -48,6 +48,16 @@ bool DeviceThreadsStopping()
     return g_stopping;
 }
 
+void WakeDeviceThreads()
+{
+    // Taking the lock the threads check their conditions under means the wake-up cannot fall
+    // between a thread's check and its wait.
+    {
+        std::lock_guard lock(g_handOverMutex);
+    }
+    g_handOverWake.notify_all();
+}
+
 bool WaitUnlessStopping(std::chrono::steady_clock::time_point deadline)
 {
     std::unique_lock lock(g_handOverMutex);
@@ -69,13 +79,10 @@ void StartDeviceThreads()
 void StopDeviceThreads()
 {
     std::lock_guard lifecycle(g_lifecycleMutex);
-    {
-        std::lock_guard lock(g_handOverMutex);
-        g_stopping = true;
-    }
-    g_handOverWake.notify_all();
+    g_stopping = true;
+    WakeDeviceThreads();
     const HidHandle channel = g_hReadChannel.exchange(HID_HANDLE_UNSET);
-    if (channel != HID_HANDLE_UNSET && channel != HID_HANDLE_FAILED)
+    if (HidIsOpen(channel))
         HidClose(channel);
     const bool readerEnded = Join(g_reader);
     const bool workerEnded = Join(g_worker);

@@ -54,6 +54,21 @@ void SendConsumerLocked(uint16_t usage)
     SendLocked();
 }
 
+// The mouse lets go of every key it holds for the utility.
+void ReleaseKeysLocked()
+{
+    for (auto& slot : g_heldKeys)
+        slot = 0;
+    SendKeysLocked();
+}
+
+// The mouse lets go of its left, right and middle buttons.
+void ReleaseButtonsLocked()
+{
+    g_mouseButtonState |= 0x07;
+    SendMouseButtonsLocked();
+}
+
 // A step of ReleaseAllKeys; cut short when the device threads stop, since the releases must
 // still go out before the exit report.
 void WaitReleaseStep()
@@ -203,11 +218,8 @@ void ExitDriver()
     StopDeviceThreads();
     if (!WriteChannelFailed()) {
         std::lock_guard lock(g_featureReportMutex);
-        for (auto& slot : g_heldKeys)
-            slot = 0;
-        SendKeysLocked();
-        g_mouseButtonState |= 0x07;
-        SendMouseButtonsLocked();
+        ReleaseKeysLocked();
+        ReleaseButtonsLocked();
         SendConsumerLocked(0);
         g_featureReport[1] = COMMAND_EXIT;
         g_featureReport[2] = 0;
@@ -260,14 +272,11 @@ void ReleaseAllKeys()
     WaitReleaseStep();
     {
         std::lock_guard lock(g_featureReportMutex);
-        g_mouseButtonState |= 0x07;
-        SendMouseButtonsLocked();
+        ReleaseButtonsLocked();
     }
     WaitReleaseStep();
     std::lock_guard lock(g_featureReportMutex);
-    for (auto& slot : g_heldKeys)
-        slot = 0;
-    SendKeysLocked();
+    ReleaseKeysLocked();
 }
 
 void SendConsumerReport(uint16_t usage)

@@ -12,21 +12,13 @@ std::array<uint8_t, REPORT_BUFFER_SIZE> g_eventReport{};
 namespace {
 // Pause when a read failed on an open channel (the mouse is going).
 constexpr auto NO_REPORT_WAIT = std::chrono::milliseconds(2);
+
 // Without a read channel (no mouse yet, or it has gone) the reader sleeps until FindMouse opens
-// one or the threads stop, which both wake it; the bound only covers a wake-up that was missed.
-constexpr auto NO_CHANNEL_WAIT = std::chrono::milliseconds(250);
-
-bool IsOpenChannel(HidHandle channel)
-{
-    return channel != HID_HANDLE_UNSET && channel != HID_HANDLE_FAILED;
-}
-
+// one or the threads stop, which both wake it.
 void WaitForReadChannel()
 {
     std::unique_lock lock(g_handOverMutex);
-    g_handOverWake.wait_for(lock, NO_CHANNEL_WAIT, [] {
-        return DeviceThreadsStopping() || IsOpenChannel(g_hReadChannel);
-    });
+    g_handOverWake.wait(lock, [] { return DeviceThreadsStopping() || HidIsOpen(g_hReadChannel); });
 }
 } // namespace
 
@@ -61,7 +53,7 @@ void InputReportThread()
 {
     while (!DeviceThreadsStopping()) {
         const HidHandle channel = g_hReadChannel;
-        if (!IsOpenChannel(channel)) {
+        if (!HidIsOpen(channel)) {
             WaitForReadChannel();
             continue;
         }

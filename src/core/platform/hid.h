@@ -27,6 +27,11 @@ using HidHandle = std::intptr_t;
 constexpr HidHandle HID_HANDLE_UNSET = 0;
 constexpr HidHandle HID_HANDLE_FAILED = -1;
 
+inline bool HidIsOpen(HidHandle handle)
+{
+    return handle != HID_HANDLE_UNSET && handle != HID_HANDLE_FAILED;
+}
+
 enum class HidAccess {
     Probe, // attributes and capabilities only; needs no access rights to the device
     Read,  // input reports of the collection

@@ -46,9 +46,6 @@ public:
     // After a confirmation: every profile and the user macros back to the factory state, and the
     // mouse gets the reset current profile.
     void ResetToDefaults();
-    // The interface language, at once; remembered in config.ini.
-    void SwitchToChinese();
-    void SwitchToEnglish();
 
     // Pointer handlers; points are in window pixels, which are skin pixels.
     void OnMouseMove(QPoint point);

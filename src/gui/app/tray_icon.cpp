@@ -68,11 +68,6 @@ void CTrayIcon::RemoveTrayIcon()
     m_icon->hide();
 }
 
-bool CTrayIcon::IsShown() const
-{
-    return m_icon->isVisible();
-}
-
 void CTrayIcon::Retranslate()
 {
     const bool english = g_englishUi == 1;

@@ -19,7 +19,6 @@ public:
     // Shows the icon; an icon already shown stays as it is.
     void AddTrayIcon();
     void RemoveTrayIcon();
-    bool IsShown() const;
 
     // The menu texts and the tip in the interface language.
     void Retranslate();

@@ -100,16 +100,6 @@ void CKPL_DUruvaDlg::ResetToDefaults()
         ShowMessageBox(FileStatusMessage(outcome.saved, g_englishUi == 1));
 }
 
-void CKPL_DUruvaDlg::SwitchToChinese()
-{
-    SwitchLanguage(0);
-}
-
-void CKPL_DUruvaDlg::SwitchToEnglish()
-{
-    SwitchLanguage(1);
-}
-
 void CKPL_DUruvaDlg::SwitchLanguage(int32_t englishUi)
 {
     StopMacroRecording();

@@ -34,7 +34,6 @@ public:
     void EndEdit(bool commit);
 
     bool Editing() const { return m_editRow != -1; }
-    int EditRow() const { return m_editRow; }
     CEditHelper* Editor() const { return m_edit; }
 
     // Replaces the rows, closing an open edit first (dropped), and selects `selected` (none for

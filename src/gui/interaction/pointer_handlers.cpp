@@ -67,12 +67,9 @@ void CKPL_DUruvaDlg::mouseReleaseEvent(QMouseEvent* event)
 
 void CKPL_DUruvaDlg::keyPressEvent(QKeyEvent* event)
 {
+    // Escape for an open function menu is the menu's own (it watches this window).
     if (RecordKeyEvent(event))
         return;
-    if (event->key() == Qt::Key_Escape && g_functionMenuOpen == 1) {
-        CloseFunctionMenu();
-        return;
-    }
     QWidget::keyPressEvent(event);
 }
 

@@ -31,7 +31,6 @@ public:
     int Rows() const { return m_rows; }
     int RowHeight() const { return m_rowHeight; }
     int HoverRow() const { return m_hoverRow; }
-    bool Pressed() const { return m_pressed; }
 
     // The pointer is at `point` (window coordinates): updates the row under it, and repaints
     // when that row changed.

@@ -3,6 +3,7 @@
 #include "core/model/pointer_state.h"
 #include "core/skin/skin_layout.h"
 #include "gui/app/gui_state.h"
+#include "gui/interaction/message_box_qt.h"
 #include "gui/interaction/popup_position.h"
 #include "gui/interaction/warning_dlg.h"
 #include "gui/render/page_painter.h"
@@ -38,11 +39,6 @@ QSize FallbackSize()
                 QSize(std::max(item.x, 0) + item.width, std::max(item.y, 0) + item.height));
     }
     return size;
-}
-
-bool NonInteractive()
-{
-    return qEnvironmentVariable("TZ608_NONINTERACTIVE") == QLatin1String("1");
 }
 
 } // namespace

@@ -98,7 +98,7 @@ void RestyleAdvancedControls()
 
 void OnCtlColor(QWidget* control)
 {
-    control->setFont(g_englishUi == 1 ? g_fontEnglish : g_fontChinese);
+    control->setFont(LanguageFont());
     QPalette palette = control->palette();
     for (QPalette::ColorRole role :
          {QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::Button})

@@ -4,6 +4,7 @@
 #include "core/model/macro_model.h"
 #include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
+#include "core/skin/pointer_actions.h"
 #include "core/skin/preview_thread.h"
 #include "gui/app/gui_state.h"
 #include "gui/render/skin_image.h"
@@ -20,33 +21,16 @@ namespace {
 
 // Main layout.
 constexpr int HEADER_ITEM_COUNT = 20;
-constexpr int FIRST_PROFILE_ITEM = 4; // profile n is item 3 + n
-constexpr int CHINESE_ITEM = 17;
-constexpr int ENGLISH_ITEM = 18;
-constexpr int FIRST_BUTTON_BOX = 25;
-constexpr int LAST_BUTTON_BOX = 31;
 constexpr int BUTTON_HIGHLIGHT_OFFSET = 90; // box 25..31 lights mouse-picture item 115..121
-constexpr int WHEEL_ITEM = 41;
-constexpr int FIRST_DPI_SWITCH = 46;
-constexpr int FIRST_DPI_SELECTOR = 54;
-constexpr int FIRST_DPI_CELL = 66;
 constexpr int BOX_TEXT_INDENT = 5;
 
 // Advanced layout.
-constexpr int RECORD_ITEM = 4;
-constexpr int REPEAT_ITEM = 6;
-constexpr int HOLD_REPEAT_ITEM = 7;
-constexpr int FIRST_POINTER_SPEED = 8;
-constexpr int FIRST_WHEEL_SPEED = 18;
 constexpr int SPEED_LEVELS = 10;
-constexpr int FIRE_BAR_ITEM = 30;
 constexpr int FIRE_TEXT_ITEM = 33;
 constexpr int DOWN_COUNT_ITEM = 43;
 constexpr int UP_COUNT_ITEM = 44;
-constexpr int32_t MAX_FIRE_TIME = 300;
 
 // Colour layout.
-constexpr int LED_MODE_COUNT = 4;
 constexpr int DPI_TEXT_ITEM = 9;
 constexpr int PREVIEW_ITEM = 11;
 
@@ -68,13 +52,13 @@ void DrawMainOverlays(QPainter& picture, const PageImages& images, const SkinLay
     const auto& items = layouts.m_mainItems;
     const int level = g_dpiLevel;
     if (level >= 0 && level < DPI_LEVEL_COUNT)
-        CopyItem(picture, images.down, items, FIRST_DPI_SELECTOR + level);
+        CopyItem(picture, images.down, items, FIRST_DPI_SELECTOR_ITEM + level);
 
     for (int i = 0; i < DPI_LEVEL_COUNT; ++i) {
         // A step beyond the bar fills the whole bar.
         const int step = std::min<int>(g_dpiSet[i], DPI_STEP_COUNT - 1);
         for (int s = 0; s <= step; ++s) {
-            const LayoutItem& cell = items[FIRST_DPI_CELL + DPI_STEP_COUNT * i + s];
+            const LayoutItem& cell = items[FIRST_DPI_CELL_ITEM + DPI_STEP_COUNT * i + s];
             if (cell.width > 2 && cell.height > 1)
                 picture.fillRect(cell.x + 1, cell.y + 1, cell.width - 2, cell.height - 1,
                                  DPI_LEVEL_COLOURS[i]);
@@ -83,11 +67,11 @@ void DrawMainOverlays(QPainter& picture, const PageImages& images, const SkinLay
 
     for (int i = 0; i < DPI_LEVEL_COUNT; ++i) {
         if (g_dpiEnabled[i] == 1)
-            CopyItem(picture, images.down, items, FIRST_DPI_SWITCH + i);
+            CopyItem(picture, images.down, items, FIRST_DPI_SWITCH_ITEM + i);
     }
-    CopyItem(picture, images.down, items, g_wheelStatus == 0 ? WHEEL_ITEM : WHEEL_ITEM + 1);
+    CopyItem(picture, images.down, items, g_wheelStatus == 0 ? FIRST_WHEEL_ITEM : FIRST_WHEEL_ITEM + 1);
 
-    if (g_hoverMain >= FIRST_BUTTON_BOX && g_hoverMain <= LAST_BUTTON_BOX)
+    if (g_hoverMain >= FIRST_BUTTON_BOX_ITEM && g_hoverMain <= LAST_BUTTON_BOX_ITEM)
         CopyItem(picture, images.over, items, g_hoverMain + BUTTON_HIGHLIGHT_OFFSET);
 }
 
@@ -105,9 +89,9 @@ void DrawAdvancedOverlays(QPainter& picture, const PageImages& images, const Ski
     if (g_recording != 0)
         CopyItem(picture, images.down, items, RECORD_ITEM);
     if (g_pointerSpeed < SPEED_LEVELS)
-        CopyItem(picture, images.down, items, FIRST_POINTER_SPEED + g_pointerSpeed);
+        CopyItem(picture, images.down, items, FIRST_POINTER_SPEED_ITEM + g_pointerSpeed);
     if (g_wheelSpeed < SPEED_LEVELS)
-        CopyItem(picture, images.down, items, FIRST_WHEEL_SPEED + g_wheelSpeed);
+        CopyItem(picture, images.down, items, FIRST_WHEEL_SPEED_ITEM + g_wheelSpeed);
 
     LayoutItem filled = items[FIRE_BAR_ITEM];
     filled.width = FireBarWidth(g_fireTime, filled.width);
@@ -123,7 +107,7 @@ void DrawAdvancedOverlays(QPainter& picture, const PageImages& images, const Ski
 void DrawColourOverlays(QPainter& picture, const PageImages& images, const SkinLayouts& layouts)
 {
     const auto& items = layouts.m_colourItems;
-    if (g_ledStatus < LED_MODE_COUNT)
+    if (g_ledStatus < LED_MODE_ITEM_COUNT)
         CopyItem(picture, images.down, items, g_ledStatus);
 
     if (g_previewDark == 1) {
@@ -275,9 +259,9 @@ void DrawPageTexts(QPainter& picture, SkinLayouts& layouts, int page)
         PutLiveAdvancedTexts(layouts);
 
     for (int k = 0; k < PAGE_TEXT_COUNT[page]; ++k) {
-        if (page == PAGE_MAIN && k >= FIRST_BUTTON_BOX && k <= LAST_BUTTON_BOX) {
+        if (page == PAGE_MAIN && k >= FIRST_BUTTON_BOX_ITEM && k <= LAST_BUTTON_BOX_ITEM) {
             DrawButtonBox(picture, metrics, layouts.m_mainItems[k],
-                          g_buttonFunction[k - FIRST_BUTTON_BOX],
+                          g_buttonFunction[k - FIRST_BUTTON_BOX_ITEM],
                           k == g_hoverMain ? HIGHLIGHT_TEXT_COLOUR : TEXT_COLOUR);
         } else if (k < HEADER_ITEM_COUNT || page == PAGE_MAIN) {
             DrawCentred(picture, metrics, layouts.m_mainItems[k],
