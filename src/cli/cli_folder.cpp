@@ -9,16 +9,12 @@
 #include <cstdio>
 #include <unistd.h>
 
-namespace {
-
 std::string ExecutablePath()
 {
     char buffer[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
 }
-
-} // namespace
 
 bool SetUpApplicationFolder()
 {
@@ -32,9 +28,6 @@ bool SetUpApplicationFolder()
                      g_exeDir.c_str());
         ok = false;
     }
-    g_configPath = g_exeDir + "/config.ini";
-    g_skinDir = g_exeDir + "/skins";
-    g_englishUi = ReadLanguage(g_configPath);
-    g_macroFilePath = UserMacroFilePath(g_englishUi == 1);
+    SetApplicationFilePaths();
     return ok;
 }

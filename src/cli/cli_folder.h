@@ -3,6 +3,11 @@
 // filled from the installed data the way the utility's first start fills it.
 #pragma once
 
+#include <string>
+
+// This executable's path.
+std::string ExecutablePath();
+
 // Sets g_exeDir, g_configPath, g_skinDir, g_englishUi and g_macroFilePath. False (after a
 // message on standard error) when the user folder could not be filled.
 bool SetUpApplicationFolder();

@@ -116,11 +116,8 @@ ForegroundResult ApplyInForeground(int32_t profile)
 
     // As a click on the profile: it becomes current and is loaded; Apply then sends and saves.
     SelectProfile(g_configPath, profile);
-    ReadUserMacroFile(g_macroFilePath);
-    ReadMacroFile(PresetMacroFilePath(), g_constMacros, g_constMacroCount, MACRO_TABLE_SIZE);
+    ReadMacroTables();
 
-    g_deviceEventPending = 0;
-    g_macroStopRequest = 0;
     SetDeviceWindowCallbacks({
         .repaint = {},
         .removeTrayIcon = {},

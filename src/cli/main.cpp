@@ -212,9 +212,7 @@ int Autostart(const std::vector<std::string>& args)
 {
     if (args.size() != 1 || (args[0] != "on" && args[0] != "off"))
         return Usage("autostart needs on or off");
-    char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string utility = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
+    std::string utility = ExecutablePath();
     utility = utility.substr(0, utility.rfind('/') + 1) + "tz608";
     if (!SetAutostart(args[0] == "on", utility)) {
         std::fprintf(stderr, "tz608ctl: could not %s %s: %s\n",

@@ -1,5 +1,6 @@
 #include "core/config/profile_store.h"
 
+#include "core/macro/macro_file.h"
 #include "core/platform/leading_int.h"
 
 #include <algorithm>
@@ -13,12 +14,8 @@
 
 namespace {
 
-// Name and decimal number of the profile section last read or written: scratch values of the
-// loads and saves, which the window thread and the device worker both run.
-std::string g_configSection;
-std::string g_configIndexText;
-
-// Held by every load and save while they set the two strings above. The settings themselves are
+// Held by every load and save of a profile: the window thread and the device worker both run
+// them, and each reads, changes and writes config.ini as a whole. The settings themselves are
 // atomics that other threads read one at a time, so a load under this lock is still seen value
 // by value, not as one change.
 std::mutex g_storeMutex;
@@ -27,12 +24,6 @@ constexpr size_t SHORT_BUFFER = 5; // most keys: 4 characters
 constexpr size_t LONG_BUFFER = 10; // DPI_SET and DPI_SET_EN: 9 characters
 
 const char* const INIT_SECTION = "Init";
-
-void SetSection(const std::string& section, int32_t number)
-{
-    g_configIndexText = std::to_string(number);
-    g_configSection = section;
-}
 
 std::string ProfileSection(int32_t number)
 {
@@ -53,7 +44,6 @@ void ReadCurConfig(const std::string& path)
         ParseLeadingInt(GetProfileString(path, INIT_SECTION, "CurConfig", "", SHORT_BUFFER));
     std::lock_guard lock(g_storeMutex);
     g_curConfig = IsUserProfile(number) ? number : 1;
-    g_configIndexText = std::to_string(g_curConfig);
 }
 
 namespace {
@@ -92,8 +82,6 @@ void ApplySection(const ProfileDocument& doc, const std::string& section)
 FileStatus LoadProfileLocked(const std::string& path, int32_t number, bool fromTemplate)
 {
     const std::string section = fromTemplate ? TemplateSection(number) : ProfileSection(number);
-    SetSection(section, number);
-
     const LoadedProfileFile file = LoadProfileFile(path, INI_FILE_MAX_BYTES);
     if (!fromTemplate && IsUserProfile(number) && !file.document.HasSection(section)) {
         ApplyDefaultSettings();
@@ -125,7 +113,6 @@ bool LoadProfileTemplate(const std::string& path, int32_t number)
     const LoadedProfileFile file = LoadProfileFile(path, INI_FILE_MAX_BYTES);
     if (!file.status || !file.document.HasSection(section))
         return false;
-    SetSection(section, number);
     ApplySection(file.document, section);
     return true;
 }
@@ -134,8 +121,6 @@ FileStatus SaveProfile(const std::string& path, int32_t number)
 {
     std::lock_guard lock(g_storeMutex);
     const std::string section = ProfileSection(number);
-    SetSection(section, number);
-
     std::vector<ProfileWrite> writes;
     auto put = [&](std::string key, int64_t value) {
         writes.push_back({section, std::move(key), std::to_string(value)});
@@ -161,7 +146,6 @@ FileStatus SaveDpiLevel(const std::string& path, int32_t number)
 {
     std::lock_guard lock(g_storeMutex);
     const std::string section = ProfileSection(number);
-    SetSection(section, number);
     return WriteProfileString(path, section, "DPI_LEVEL", std::to_string(g_dpiLevel));
 }
 
@@ -169,7 +153,6 @@ FileStatus SaveReportRate(const std::string& path, int32_t number)
 {
     std::lock_guard lock(g_storeMutex);
     const std::string section = ProfileSection(number);
-    SetSection(section, number);
     return WriteProfileString(path, section, "USB_SPEED", std::to_string(g_reportRate));
 }
 
@@ -181,4 +164,12 @@ FileStatus SaveCurConfig(const std::string& path, int32_t number)
 FileStatus SaveLanguage(const std::string& path, int32_t englishUi)
 {
     return WriteProfileString(path, INIT_SECTION, "VER_SEL", std::to_string(englishUi));
+}
+
+void SetApplicationFilePaths()
+{
+    g_configPath = g_exeDir + "/config.ini";
+    g_skinDir = g_exeDir + "/skins";
+    g_englishUi = ReadLanguage(g_configPath);
+    g_macroFilePath = UserMacroFilePath(g_englishUi == 1);
 }

@@ -10,6 +10,11 @@
 // The number in key VER_SEL of section "Init", reduced to its low byte (0 when missing).
 uint8_t ReadLanguage(const std::string& path);
 
+// Sets the paths of the application folder g_exeDir: g_configPath, g_skinDir, and the user
+// macro file g_macroFilePath, which is named after the interface language (g_englishUi, read
+// from config.ini here).
+void SetApplicationFilePaths();
+
 // Reads CurConfig of section "Init" (at most 4 characters) into g_curConfig. A value that names
 // no user profile (missing, not a number, outside 1..5) means profile 1.
 void ReadCurConfig(const std::string& path);

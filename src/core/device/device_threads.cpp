@@ -72,6 +72,12 @@ void StartDeviceThreads()
     (void)stopAtExit;
     std::lock_guard lifecycle(g_lifecycleMutex);
     g_stopping = false;
+    {
+        // A fresh start hands nothing over from an earlier one.
+        std::lock_guard lock(g_handOverMutex);
+        g_deviceEventPending = 0;
+        g_macroStopRequest = 0;
+    }
     g_reader = StartRaised("reader", InputReportThread);
     g_worker = StartRaised("worker", DeviceEventThread);
 }

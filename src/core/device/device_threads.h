@@ -37,7 +37,8 @@ uint16_t GetConsumerUsage(int32_t functionCode);
 void InputReportThread();
 void DeviceEventThread();
 
-// Starts both threads (reader first), each raised as RaiseDeviceThread describes. ExitDriver
+// Clears the hand-over flags and starts both threads (reader first), each raised as
+// RaiseDeviceThread describes. ExitDriver
 // stops them, as do the window's end and the process's exit: a wait of the worker ends at once,
 // and the read channel is closed, the only way to end a blocked read. Safe to call again.
 void StartDeviceThreads();

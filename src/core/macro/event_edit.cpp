@@ -16,9 +16,7 @@ namespace {
 
 MacroRecord* UserMacro(int macro)
 {
-    if (macro < 0 || macro >= g_macroCount || macro >= MAX_USER_MACROS)
-        return nullptr;
-    return &g_macros[macro];
+    return IsUserMacro(macro) ? &g_macros[macro] : nullptr;
 }
 
 // The macro of the menu when a command may work on it; none during a recording.

@@ -11,7 +11,7 @@ void RebuildEventList(int macro)
     g_downEventCount = 0;
     g_upEventCount = 0;
     g_eventRows.clear();
-    if (macro < 0 || macro >= g_macroCount || macro >= MAX_USER_MACROS)
+    if (!IsUserMacro(macro))
         return;
     const MacroRecord& record = g_macros[macro];
     g_eventRows.reserve(EventRowCount(record.eventCount));

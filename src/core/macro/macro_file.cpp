@@ -167,6 +167,12 @@ void ReadUserMacroFile(const std::string& path)
     g_currentMacro = n > 0 ? n - 1 : 0;
 }
 
+void ReadMacroTables()
+{
+    ReadUserMacroFile(g_macroFilePath);
+    ReadMacroFile(PresetMacroFilePath(), g_constMacros, g_constMacroCount, MACRO_TABLE_SIZE);
+}
+
 FileStatus WriteMacroFile(const std::string& path)
 {
     const int n = std::clamp<int>(g_macroCount, 0, MAX_USER_MACROS);

@@ -34,6 +34,10 @@ void ReadUserMacroFile(const std::string& path);
 // the default ones, where an empty table would be written over the user's file.
 bool ReplaceUserMacros(const std::string& path);
 
+// Reads both tables a process that plays macros needs: the user macros of g_macroFilePath (as
+// ReadUserMacroFile) and the presets.
+void ReadMacroTables();
+
 // Writes "macroNum" and user records 0..g_macroCount-1 to `path` as one replacement of the
 // file. Record keys beyond the count, left from a larger table, stay in the file; readers
 // never look past "macroNum". Says why when the file could not be written.

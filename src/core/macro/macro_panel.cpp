@@ -60,7 +60,7 @@ PanelResult SelectMacro(int index)
 {
     if (g_recording != 0)
         return PanelResult::Refused;
-    if (index < 0 || index >= g_macroCount || index >= MAX_USER_MACROS)
+    if (!IsUserMacro(index))
         return PanelResult::Ignored;
     ListMacro(index);
     return PanelResult::Done;
@@ -152,7 +152,7 @@ std::vector<std::u16string> MacroNames()
 int SelectedMacro()
 {
     const int macro = g_currentMacro;
-    return macro >= 0 && macro < g_macroCount && macro < MAX_USER_MACROS ? macro : -1;
+    return IsUserMacro(macro) ? macro : -1;
 }
 
 std::u16string SelectedMacroName()

@@ -41,11 +41,6 @@ uint16_t DelaySinceLastEvent(int64_t now)
     return uint16_t(std::clamp<int64_t>(elapsed, 0, RECORD_MAX_DELAY_MS));
 }
 
-bool IsRecordingTarget(int macro)
-{
-    return macro >= 0 && macro < g_macroCount && macro < MAX_USER_MACROS;
-}
-
 void StartRecording(int macro)
 {
     g_recordHeldKeys.fill(0);
@@ -90,7 +85,7 @@ bool StopRecording()
     if (g_recording == 0)
         return false;
     g_recording = 0;
-    if (IsRecordingTarget(g_recordingMacro)) {
+    if (IsUserMacro(g_recordingMacro)) {
         MacroRecord& record = g_macros[g_recordingMacro];
         {
             std::lock_guard lock(g_macroMutex);
@@ -108,14 +103,14 @@ RecordingToggle ToggleRecording(int selectedMacro)
         return RecordingToggle::Stopped;
     if (g_macroCount <= 0)
         return RecordingToggle::Ignored;
-    StartRecording(IsRecordingTarget(selectedMacro) ? selectedMacro : 0);
+    StartRecording(IsUserMacro(selectedMacro) ? selectedMacro : 0);
     return RecordingToggle::Started;
 }
 
 bool RecordKeyMessage(const KeyInput& key)
 {
     if (g_recording == 0 || key.autoRepeat || !HasEventCode(key.virtualKey) ||
-        !IsRecordingTarget(g_recordingMacro))
+        !IsUserMacro(g_recordingMacro))
         return false;
     const int message = MessageOf(key);
     const auto remember = [&] {

@@ -90,6 +90,12 @@ extern std::mutex g_macroMutex;                // held by every write into the t
 // gives an all-zero record (which plays as one pass without events).
 MacroRecord CopyMacroRecord(const MacroTable& table, int index);
 
+// Whether `index` names one of the user macros, 0..g_macroCount-1.
+inline bool IsUserMacro(int index)
+{
+    return index >= 0 && index < g_macroCount && index < MAX_USER_MACROS;
+}
+
 // The record's name up to its terminator (at most 20 characters however the bytes are set).
 std::u16string MacroName(const MacroRecord& record);
 

@@ -182,7 +182,7 @@ bool PointerActsOn(uint8_t page, const HoverItems& hover)
 bool FunctionMenuNeedsWarning(int button)
 {
     for (int i = 0; i < BUTTON_COUNT; ++i)
-        if (i != button && g_buttonFunction[i] == 1)
+        if (i != button && g_buttonFunction[i] == PRIMARY_CLICK_FUNCTION)
             return false;
     return true;
 }

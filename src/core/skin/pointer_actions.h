@@ -6,6 +6,7 @@
 // on save, apply and cancel.
 #pragma once
 
+#include "core/model/function_choice.h"
 #include "core/skin/hit_test.h"
 
 #include <cstdint>
@@ -28,8 +29,7 @@ constexpr int RESET_ITEM = 16;
 constexpr int CHINESE_ITEM = 17;
 constexpr int ENGLISH_ITEM = 18;
 constexpr int WEBSITE_ITEM = 19;
-constexpr int FIRST_BUTTON_BOX_ITEM = 25; // logical button b is box 25 + b
-constexpr int LAST_BUTTON_BOX_ITEM = 31;
+// The button boxes, 25..31, are FIRST_BUTTON_BOX_ITEM.. of function_choice.h.
 constexpr int FIRST_WHEEL_ITEM = 41; // wheel setting 0, 1
 constexpr int FIRST_DPI_SWITCH_ITEM = 46;
 constexpr int FIRST_DPI_SELECTOR_ITEM = 54;

@@ -60,7 +60,6 @@ CKPL_DUruvaDlg::~CKPL_DUruvaDlg()
 
 bool CKPL_DUruvaDlg::OnInitDialog()
 {
-    ClearDeviceHandOver();
     // The device threads read the paths (the worker saves DPI_LEVEL into g_configPath), so
     // they are set before the threads start and stay as they are while the threads run.
     SetFilePaths();
@@ -101,10 +100,9 @@ bool CKPL_DUruvaDlg::OnInitDialog()
 
 void CKPL_DUruvaDlg::LoadMacros()
 {
-    ReadUserMacroFile(g_macroFilePath);
+    ReadMacroTables();
     // The event list first selects the last event of the macro it lists.
     g_eventRow = LastEventRow(CopyMacroRecord(g_macros, g_currentMacro));
-    ReadMacroFile(PresetMacroFilePath(), g_constMacros, g_constMacroCount, MACRO_TABLE_SIZE);
 }
 
 void CKPL_DUruvaDlg::InstallDeviceCallbacks()
@@ -130,12 +128,6 @@ void CKPL_DUruvaDlg::InstallDeviceCallbacks()
     });
 }
 
-void CKPL_DUruvaDlg::ClearDeviceHandOver()
-{
-    g_deviceEventPending = 0;
-    g_macroStopRequest = 0;
-}
-
 void CKPL_DUruvaDlg::SetAppIcon()
 {
     setWindowIcon(QIcon(QStringLiteral(":/tz608.png")));
@@ -143,11 +135,7 @@ void CKPL_DUruvaDlg::SetAppIcon()
 
 void CKPL_DUruvaDlg::SetFilePaths()
 {
-    g_configPath = g_exeDir + "/config.ini";
-    g_skinDir = g_exeDir + "/skins";
-    // The user macro file is named after the interface language.
-    g_englishUi = ReadLanguage(g_configPath);
-    g_macroFilePath = UserMacroFilePath(g_englishUi == 1);
+    SetApplicationFilePaths();
 }
 
 void CKPL_DUruvaDlg::SetTitle()

@@ -78,7 +78,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void ClearDeviceHandOver();
     void InstallDeviceCallbacks();
     void LoadMacros();
     void SetAppIcon();
