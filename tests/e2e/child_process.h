@@ -87,7 +87,11 @@ public:
     bool Started() const { return m_pid > 0; }
     pid_t Pid() const { return m_pid; }
     Clock::time_point StartTime() const { return m_started; }
-    bool Running() const { return m_pid > 0 && !m_exit; }
+    bool Running()
+    {
+        Reap();
+        return m_pid > 0 && !m_exit;
+    }
 
     // Everything the child printed so far.
     const std::string& Output()

@@ -58,9 +58,8 @@ protected:
     // The visible function menu's window, or "".
     std::string MenuId()
     {
-        std::string id =
-            m_x->Run("xdotool", {"search", "--onlyvisible", "--name", "^MainMenuDlg$"});
-        return id.substr(0, id.find('\n'));
+        const auto ids = m_x->Windows({"--onlyvisible", "--name", "^MainMenuDlg$"});
+        return ids.empty() ? std::string() : ids.front();
     }
 };
 

@@ -65,9 +65,8 @@ protected:
     // smallest first.
     std::vector<std::string> OtherWindows()
     {
-        std::istringstream ids(X("xdotool", {"search", "--onlyvisible", "--class", "^tz608$"}));
         std::vector<std::pair<int, std::string>> found;
-        for (std::string id; std::getline(ids, id);) {
+        for (const std::string& id : m_x->Windows({"--onlyvisible", "--class", "^tz608$"})) {
             if (id == m_window)
                 continue;
             const auto g = Geometry(id);

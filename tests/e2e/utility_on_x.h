@@ -88,17 +88,8 @@ public:
             // The tray is the test display's (XEmbed), never a desktop's over D-Bus.
             {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
         });
-        // On a busy machine a fresh Xvfb has been seen to refuse its first clients for a while
-        // after it answered the probe; a utility that could not connect is started again.
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            m_utility =
-                std::make_unique<ChildProcess>(exe.string(), std::vector<std::string>{}, env);
-            WaitUntil([&] { return !m_utility->Running() || !WindowId().empty(); });
-            if (m_utility->Running() ||
-                m_utility->Output().find("could not connect to display") == std::string::npos)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        }
+        m_utility = std::make_unique<ChildProcess>(exe.string(), std::vector<std::string>{}, env);
+        WaitUntil([&] { return !m_utility->Running() || !WindowId().empty(); });
         if (WindowId().empty())
             return "no window:\n" + m_utility->Output();
         if (!WaitUntil([&] { return Features(m_log).size() >= startReports; }))
@@ -110,9 +101,8 @@ public:
 
     std::string WindowId()
     {
-        std::string id =
-            m_x->Run("xdotool", {"search", "--onlyvisible", "--name", "^TZ-608 GAMING MOUSE$"});
-        return id.substr(0, id.find('\n'));
+        const auto ids = m_x->Windows({"--onlyvisible", "--name", "^TZ-608 GAMING MOUSE$"});
+        return ids.empty() ? std::string() : ids.front();
     }
 
     ScreenPoint WindowPosition() { return PositionOf(WindowId()); }

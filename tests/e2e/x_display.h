@@ -1,7 +1,9 @@
 // A private X server (Xvfb) for end-to-end tests that need a real X window, with or without a
 // window manager (icewm) on it, and the X tools (xdotool, xprop) run against it. The server only
 // lets in clients with its own cookie, so programs of other tests that run side by side and
-// guess a display number never land on it.
+// guess a display number never land on it. It never resets: by default Xvfb starts afresh each
+// time its last client leaves, refusing clients meanwhile, which a test's short-lived X tools
+// between two steps would otherwise trigger.
 #pragma once
 
 #include "child_process.h"
@@ -13,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 class XDisplay {
 public:
@@ -37,7 +40,7 @@ public:
         m_server = std::make_unique<ChildProcess>(
             "/usr/bin/Xvfb",
             std::vector<std::string>{"-displayfd", "1", "-auth", m_authFile, "-screen", "0",
-                                     "1280x1024x24", "-nolisten", "tcp"});
+                                     "1280x1024x24", "-nolisten", "tcp", "-noreset"});
         // The display number comes as a line of its own, maybe after warnings.
         for (int i = 0; i < 1000 && m_display.empty() && m_server->Running(); ++i) {
             std::this_thread::sleep_for(10ms);
@@ -96,6 +99,20 @@ public:
         if (!child.WaitForExit(std::chrono::seconds(10)))
             return {};
         return child.Output();
+    }
+
+    // The ids of the windows `xdotool search` finds with these arguments. Only its numeric lines
+    // count: an error it prints (a window gone while it looked, say) is no window.
+    std::vector<std::string> Windows(const std::vector<std::string>& searchArgs) const
+    {
+        std::vector<std::string> args{"search"};
+        args.insert(args.end(), searchArgs.begin(), searchArgs.end());
+        std::istringstream lines(Run("xdotool", args));
+        std::vector<std::string> ids;
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
+                ids.push_back(line);
+        return ids;
     }
 
 private:
