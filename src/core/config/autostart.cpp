@@ -9,11 +9,8 @@
 
 std::string AutostartEntryPath()
 {
-    const AppFolderEnvironment env = AppFolderEnvironment::FromProcess();
-    const std::string config = !env.xdgConfigHome.empty() && env.xdgConfigHome[0] == '/'
-                                   ? env.xdgConfigHome
-                                   : env.home + "/.config";
-    return config + "/autostart/tz608.desktop";
+    const std::string config = UserConfigHome(AppFolderEnvironment::FromProcess());
+    return config.empty() ? std::string() : config + "/autostart/tz608.desktop";
 }
 
 std::string DesktopExecLine(const std::string& program)
@@ -63,6 +60,10 @@ std::string AutostartEntry(const std::string& utilityPath)
 bool SetAutostart(bool on, const std::string& utilityPath)
 {
     const std::string path = AutostartEntryPath();
+    if (path.empty()) {
+        errno = ENOENT; // no home folder to keep the entry in
+        return false;
+    }
     if (!on) {
         if (unlink(path.c_str()) != 0 && errno != ENOENT)
             return false;

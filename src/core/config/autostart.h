@@ -5,7 +5,7 @@
 
 #include <string>
 
-// The entry's path for this user.
+// The entry's path for this user; empty when the user has no home folder.
 std::string AutostartEntryPath();
 
 // The entry's text for the utility at utilityPath.

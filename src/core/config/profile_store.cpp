@@ -106,6 +106,16 @@ void LoadProfile(const std::string& path, int32_t number, bool fromTemplate)
         ShowMessageBox(FileStatusMessage(status, g_englishUi == 1));
 }
 
+bool LoadProfileSection(const ProfileDocument& document, int32_t number)
+{
+    std::lock_guard lock(g_storeMutex);
+    const std::string section = ProfileSection(number);
+    if (!document.HasSection(section))
+        return false;
+    ApplySection(document, section);
+    return true;
+}
+
 bool LoadProfileTemplate(const std::string& path, int32_t number)
 {
     std::lock_guard lock(g_storeMutex);

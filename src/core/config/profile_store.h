@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+class ProfileDocument;
+
 // The number in key VER_SEL of section "Init", reduced to its low byte (0 when missing).
 uint8_t ReadLanguage(const std::string& path);
 
@@ -27,6 +29,10 @@ void ReadCurConfig(const std::string& path);
 // with every DPI level off. Any other missing section gives 0 everywhere. A file that cannot be
 // read or is too large counts as missing, after a message naming it.
 void LoadProfile(const std::string& path, int32_t number, bool fromTemplate);
+
+// Replaces all profile settings with section Config<number> of a file already read, as
+// LoadProfile does; false, with nothing changed, when the file has no such section.
+bool LoadProfileSection(const ProfileDocument& document, int32_t number);
 
 // Replaces all profile settings with the reset template of profile `number` (2..5) in path, as
 // LoadProfile does; false, with nothing changed and no message, when the file cannot be read or

@@ -77,6 +77,17 @@ AppFolderEnvironment AppFolderEnvironment::FromProcess()
     return env;
 }
 
+std::string UserConfigHome(const AppFolderEnvironment& env)
+{
+    // The XDG base directory rules ignore a relative $XDG_CONFIG_HOME.
+    std::string base = env.xdgConfigHome;
+    if (base.empty() || base.front() != '/')
+        base = env.home.empty() ? std::string() : env.home + "/.config";
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    return base;
+}
+
 AppFolder ResolveAppFolder(const std::string& exePath, const AppFolderEnvironment& env)
 {
     const std::string exeDir = ParentFolder(exePath);
@@ -84,14 +95,9 @@ AppFolder ResolveAppFolder(const std::string& exePath, const AppFolderEnvironmen
     if (fs::is_regular_file(exeDir + "/config.ini", error))
         return {exeDir, true};
 
-    // The XDG base directory rules ignore a relative $XDG_CONFIG_HOME.
-    std::string base = env.xdgConfigHome;
-    if (base.empty() || base.front() != '/')
-        base = env.home.empty() ? std::string() : env.home + "/.config";
+    const std::string base = UserConfigHome(env);
     if (base.empty())
         return {exeDir, true}; // no home to keep settings in: stay beside the executable
-    while (base.size() > 1 && base.back() == '/')
-        base.pop_back();
     return {base + "/tz608", false};
 }
 

@@ -22,6 +22,10 @@ struct AppFolder {
     bool portable = false;
 };
 
+// The user's configuration folder by the XDG base directory rules ($XDG_CONFIG_HOME when it is
+// absolute, else ~/.config), without a trailing '/'; empty when there is no home folder.
+std::string UserConfigHome(const AppFolderEnvironment& env);
+
 // Decides the application folder for the executable at exePath (absolute). Touches nothing.
 AppFolder ResolveAppFolder(const std::string& exePath, const AppFolderEnvironment& env);
 

@@ -47,8 +47,9 @@ std::string TempPath(const std::string& path, pid_t pid)
 FileBytes ReadFileBytes(const std::string& path, size_t maxBytes)
 {
     FileBytes result;
-    // Non-blocking, so that a FIFO in the file's place cannot stall the open.
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Non-blocking, so that a FIFO in the file's place cannot stall the open, and a terminal in
+    // it never becomes the controlling one.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno != ENOENT)
             result.error = errno;
