@@ -1,5 +1,6 @@
 #include "sim_socket.h"
 
+#include "core/platform/own_socket.h"
 #include "core/platform/virtual_socket.h"
 
 #include <cerrno>

@@ -1,6 +1,7 @@
 // The virtual backend: mice that tz608-sim announces as Unix sockets in HidVirtualDir().
 #include "core/platform/hid_virtual.h"
 #include "core/platform/hid_channel.h"
+#include "core/platform/own_socket.h"
 #include "core/platform/virtual_socket.h"
 
 #include <algorithm>
@@ -88,7 +89,7 @@ private:
 std::optional<VirtualGreeting> GreetVirtualMouse(const std::string& socketPath, int* error)
 {
     VirtualGreeting greeting;
-    greeting.fd = ConnectVirtualMouse(socketPath);
+    greeting.fd = ConnectOwnSocket(socketPath, VIRTUAL_REPLY_TIMEOUT_MS);
     if (!greeting.fd) {
         *error = errno;
         return std::nullopt;

@@ -1,16 +1,13 @@
 #include "core/platform/instance_socket.h"
 
-#include "core/platform/unique_fd.h"
-#include "core/platform/virtual_socket.h"
+#include "core/platform/own_socket.h"
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -65,25 +62,13 @@ InstanceAnswer AskRunningInstance(const std::string& request, int timeoutMs, std
     if (lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode))
         return InstanceAnswer::NotRunning;
 
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        return InstanceAnswer::NotRunning;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (!fd)
-        return InstanceAnswer::NotRunning;
-    int result;
-    while ((result = connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address)) !=
-               0 &&
-           errno == EINTR) {
-    }
-    // A socket file that nobody accepts on is what a killed utility leaves behind.
-    if (result != 0 && errno != EINPROGRESS && errno != EAGAIN)
-        return InstanceAnswer::NotRunning;
-
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const UniqueFd fd = ConnectOwnSocket(path, timeoutMs);
+    // A socket file that nobody accepts on is what a killed utility leaves behind.
+    if (!fd)
+        return errno == ETIMEDOUT || errno == EACCES ? InstanceAnswer::NoAnswer
+                                                     : InstanceAnswer::NotRunning;
     auto waitFor = [&](short events) {
         for (;;) {
             const auto left =
@@ -98,19 +83,12 @@ InstanceAnswer AskRunningInstance(const std::string& request, int timeoutMs, std
                 return false;
         }
     };
-    if (result != 0 && !waitFor(POLLOUT))
-        return InstanceAnswer::NoAnswer;
-    int soError = 0;
-    socklen_t soLength = sizeof soError;
-    if (getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &soError, &soLength) != 0 || soError != 0)
-        return InstanceAnswer::NotRunning;
-    if (!SocketPeerIsOwnUser(fd.Get()))
-        return InstanceAnswer::NoAnswer;
 
     const std::string line = request + "\n";
     size_t sent = 0;
     while (sent < line.size()) {
-        const ssize_t n = send(fd.Get(), line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
+        const ssize_t n =
+            send(fd.Get(), line.data() + sent, line.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             sent += static_cast<size_t>(n);
         } else if (n < 0 && errno == EINTR) {
@@ -132,7 +110,7 @@ InstanceAnswer AskRunningInstance(const std::string& request, int timeoutMs, std
         if (received.size() > MAX_REPLY || !waitFor(POLLIN))
             return InstanceAnswer::NoAnswer;
         char buffer[MAX_REPLY];
-        const ssize_t n = recv(fd.Get(), buffer, sizeof buffer, 0);
+        const ssize_t n = recv(fd.Get(), buffer, sizeof buffer, MSG_DONTWAIT);
         if (n == 0)
             return InstanceAnswer::NoAnswer;
         if (n > 0)

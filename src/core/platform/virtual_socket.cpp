@@ -5,64 +5,11 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/time.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 std::string VirtualLockPath(const std::string& socketPath)
 {
     return socketPath + ".lock";
-}
-
-bool SocketPeerIsOwnUser(int fd)
-{
-    struct ucred credentials {};
-    socklen_t size = sizeof credentials;
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
-        return false;
-    return credentials.uid == geteuid();
-}
-
-UniqueFd ConnectVirtualMouse(const std::string& socketPath)
-{
-    struct stat info {};
-    if (lstat(socketPath.c_str(), &info) != 0)
-        return {};
-    if (!S_ISSOCK(info.st_mode) || info.st_uid != geteuid()) {
-        errno = EACCES;
-        return {};
-    }
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (socketPath.size() >= sizeof address.sun_path) {
-        errno = ENAMETOOLONG;
-        return {};
-    }
-    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!fd)
-        return {};
-    // A listener whose queue is full would hold connect() for good; the send timeout bounds it.
-    const timeval limit = {VIRTUAL_REPLY_TIMEOUT_MS / 1000,
-                           (VIRTUAL_REPLY_TIMEOUT_MS % 1000) * 1000};
-    if (setsockopt(fd.Get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0)
-        return {};
-    int result;
-    while ((result = connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address)) !=
-               0 &&
-           errno == EINTR) {
-    }
-    if (result != 0) {
-        if (errno == EAGAIN || errno == EINPROGRESS)
-            errno = ETIMEDOUT;
-        return {};
-    }
-    if (!SocketPeerIsOwnUser(fd.Get())) {
-        errno = EACCES;
-        return {};
-    }
-    return fd;
 }
 
 namespace {

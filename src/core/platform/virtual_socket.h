@@ -1,8 +1,7 @@
-// Unix-socket plumbing shared by both ends of a virtual mouse connection: the peer checks and
-// whole-frame sends and receives.
+// Unix-socket plumbing shared by both ends of a virtual mouse connection: the lock file and
+// whole-frame sends and receives (connecting and the peer checks: own_socket.h).
 #pragma once
 
-#include "core/platform/unique_fd.h"
 #include "core/platform/virtual_wire.h"
 
 #include <string>
@@ -13,16 +12,8 @@
 // when it goes.
 std::string VirtualLockPath(const std::string& socketPath);
 
-// True when the process at the other end of a connected Unix socket runs as this user.
-bool SocketPeerIsOwnUser(int fd);
-
 // How long either end waits for the other to connect, greet, take or acknowledge a frame.
 constexpr int VIRTUAL_REPLY_TIMEOUT_MS = 2000;
-
-// Connects to a virtual mouse's socket, waiting at most VIRTUAL_REPLY_TIMEOUT_MS for a mouse
-// that does not accept. Refuses (EACCES) a path that is not a socket owned by this user, or a
-// peer that runs as another user. Returns the connected descriptor, or none with errno set.
-UniqueFd ConnectVirtualMouse(const std::string& socketPath);
 
 // Sends all bytes, waiting at most timeoutMs (-1: no limit) for a peer that does not read, and
 // returning early when wakeFd (if not -1) becomes readable. 0, or -ETIMEDOUT, -ECANCELED (woken)
