@@ -131,6 +131,7 @@ TEST_F(TrayOnX, CloseHidesToTheTrayWhoseShowBringsTheWindowBackOnItsPage)
     ChooseFromTrayMenu(0);
     ASSERT_TRUE(WaitUntil([&] { return WindowVisible(); })) << m_utility->Output();
     EXPECT_EQ(Geometry(WindowId()), g);
+    MoveTo(g[0] - 20, g[1] - 20); // the menu's row may lie over the window
     EXPECT_TRUE(WaitUntil([&] { return Screenshot("after.png") == before; }))
         << "not the advanced page as it was";
     EXPECT_EQ(Features(m_log).size(), START_REPORTS);
