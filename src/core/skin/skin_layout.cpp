@@ -6,8 +6,6 @@
 #include "core/platform/profile_file.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -18,7 +16,6 @@ std::array<LayoutRect, CONTROL_RECT_COUNT> g_controlRects{};
 
 namespace {
 
-constexpr const char* MISSING_FILE_MESSAGE = "找不到配置文件";
 constexpr const char* BAD_VALUE_MESSAGE = "加载ini错误！";
 
 int32_t ClampToInt32(int64_t value)
@@ -30,21 +27,8 @@ int32_t ClampToInt32(int64_t value)
 // Reads a layout file of a language; a missing one is reported to the user.
 std::optional<ProfileDocument> OpenLayoutFile(LayoutKind kind, bool english)
 {
-    const std::string path = LayoutFilePath(kind, english);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        // The box says only that a file is missing; the terminal gets which one.
-        std::fprintf(stderr, "tz608: layout file not found: %s\n", path.c_str());
-        std::fflush(stderr);
-        ShowMessageBox(MISSING_FILE_MESSAGE);
-        return std::nullopt;
-    }
-    LoadedProfileFile file = LoadProfileFile(path, INI_FILE_MAX_BYTES);
-    if (!file.status) {
-        ShowMessageBox(FileStatusMessage(file.status, g_englishUi != 0));
-        return std::nullopt;
-    }
-    return std::move(file.document);
+    return OpenProfileFileOrSay(LayoutFilePath(kind, english), INI_FILE_MAX_BYTES, g_englishUi == 1,
+                                "layout file");
 }
 
 std::optional<ProfileDocument> OpenLayoutFile(LayoutKind kind)
