@@ -36,6 +36,15 @@ std::optional<ProfileDocument> OpenLayoutFile(LayoutKind kind)
     return OpenLayoutFile(kind, g_englishUi != 0);
 }
 
+// Opens the current language's file of that kind and, when it could be read, hands it to load.
+template <typename Load> bool LoadFromFile(LayoutKind kind, const Load& load)
+{
+    const std::optional<ProfileDocument> file = OpenLayoutFile(kind);
+    if (file)
+        load(*file);
+    return file.has_value();
+}
+
 LayoutItem ItemFromFields(const LayoutFields& fields)
 {
     return {ParseLeadingInt(fields[1]), ParseLeadingInt(fields[2]), ParseLeadingInt(fields[3]),
@@ -129,56 +138,73 @@ void ReadLayoutEntry(const ProfileDocument& file, std::string_view section, int 
         ShowMessageBox(BAD_VALUE_MESSAGE);
 }
 
-bool LayoutFilesReadable(bool english)
-{
-    for (LayoutKind kind :
-         {LayoutKind::Main, LayoutKind::Colour, LayoutKind::Advanced, LayoutKind::Warning})
-        if (!OpenLayoutFile(kind, english))
-            return false;
-    return true;
-}
-
 bool LoadMainLayout(SkinLayouts& layouts)
 {
-    const std::optional<ProfileDocument> file = OpenLayoutFile(LayoutKind::Main);
-    if (!file)
-        return false;
-    ReadItems(*file, layouts.m_mainItems, layouts.m_mainTexts);
-    LayoutFields fields;
-    for (int code = 1; code < FUNCTION_NAME_COUNT; ++code) {
-        ReadLayoutEntry(*file, "FUN_STRING", code, fields);
-        g_functionNames[code] = fields[0];
-    }
-    return true;
+    return LoadFromFile(LayoutKind::Main, [&](const auto& file) { LoadMainLayout(file, layouts); });
 }
 
 bool LoadColourLayout(SkinLayouts& layouts)
 {
-    const std::optional<ProfileDocument> file = OpenLayoutFile(LayoutKind::Colour);
-    if (!file)
-        return false;
-    ReadItems(*file, layouts.m_colourItems, layouts.m_colourTexts);
-    return true;
+    return LoadFromFile(LayoutKind::Colour,
+                        [&](const auto& file) { LoadColourLayout(file, layouts); });
 }
 
 bool LoadAdvancedLayout(SkinLayouts& layouts)
 {
-    const std::optional<ProfileDocument> file = OpenLayoutFile(LayoutKind::Advanced);
-    if (!file)
-        return false;
-    ReadItems(*file, layouts.m_advancedItems, layouts.m_advancedTexts);
-    g_controlRects[0] = ReadControlRect(*file, "EDIT", 3);
-    g_controlRects[1] = ReadControlRect(*file, "EDIT", 4);
-    g_controlRects[2] = ReadControlRect(*file, "MACRODISPLAY", 1);
-    g_controlRects[3] = ReadControlRect(*file, "MACRODISPLAY", 2);
-    return true;
+    return LoadFromFile(LayoutKind::Advanced,
+                        [&](const auto& file) { LoadAdvancedLayout(file, layouts); });
 }
 
 bool LoadWarningLayout()
 {
-    const std::optional<ProfileDocument> file = OpenLayoutFile(LayoutKind::Warning);
-    if (!file)
-        return false;
-    ReadItems(*file, g_warningItems, g_warningTexts);
-    return true;
+    return LoadFromFile(LayoutKind::Warning, [](const auto& file) { LoadWarningLayout(file); });
+}
+
+void LoadMainLayout(const ProfileDocument& file, SkinLayouts& layouts)
+{
+    ReadItems(file, layouts.m_mainItems, layouts.m_mainTexts);
+    LayoutFields fields;
+    for (int code = 1; code < FUNCTION_NAME_COUNT; ++code) {
+        ReadLayoutEntry(file, "FUN_STRING", code, fields);
+        g_functionNames[code] = fields[0];
+    }
+}
+
+void LoadColourLayout(const ProfileDocument& file, SkinLayouts& layouts)
+{
+    ReadItems(file, layouts.m_colourItems, layouts.m_colourTexts);
+}
+
+void LoadAdvancedLayout(const ProfileDocument& file, SkinLayouts& layouts)
+{
+    ReadItems(file, layouts.m_advancedItems, layouts.m_advancedTexts);
+    g_controlRects[0] = ReadControlRect(file, "EDIT", 3);
+    g_controlRects[1] = ReadControlRect(file, "EDIT", 4);
+    g_controlRects[2] = ReadControlRect(file, "MACRODISPLAY", 1);
+    g_controlRects[3] = ReadControlRect(file, "MACRODISPLAY", 2);
+}
+
+void LoadWarningLayout(const ProfileDocument& file)
+{
+    ReadItems(file, g_warningItems, g_warningTexts);
+}
+
+std::optional<LayoutFiles> OpenLayoutFiles(bool english)
+{
+    std::optional<ProfileDocument> main, colour, advanced, warning;
+    if ((main = OpenLayoutFile(LayoutKind::Main, english)) &&
+        (colour = OpenLayoutFile(LayoutKind::Colour, english)) &&
+        (advanced = OpenLayoutFile(LayoutKind::Advanced, english)) &&
+        (warning = OpenLayoutFile(LayoutKind::Warning, english)))
+        return LayoutFiles{std::move(*main), std::move(*colour), std::move(*advanced),
+                           std::move(*warning)};
+    return std::nullopt;
+}
+
+void LoadLayouts(const LayoutFiles& files, SkinLayouts& layouts)
+{
+    LoadMainLayout(files.main, layouts);
+    LoadColourLayout(files.colour, layouts);
+    LoadAdvancedLayout(files.advanced, layouts);
+    LoadWarningLayout(files.warning);
 }
