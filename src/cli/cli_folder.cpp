@@ -22,6 +22,7 @@ bool SetUpApplicationFolder()
     const AppFolderEnvironment env = AppFolderEnvironment::FromProcess();
     const AppFolder folder = ResolveAppFolder(exePath, env);
     g_exeDir = folder.path;
+    g_portableRun = folder.portable;
     bool ok = true;
     if (!folder.portable && !FillUserFolder(g_exeDir, InstalledDataDir(exePath), env.uiLocale).ok) {
         std::fprintf(stderr, "tz608ctl: could not fill %s with the installed data\n",

@@ -364,6 +364,13 @@ TEST_F(PointerTest, ImportLoadsAProfileFileAndRefusesOneWithoutAProfile)
         Click(Layout::Main, IMPORT_ITEM);
         EXPECT_EQ(answer.folder, QDir::homePath()); // the tests run as an installed utility
     }
+    g_portableRun = true; // a portable run opens the dialog beside its files
+    {
+        FileDialogAnswer answer(QString{});
+        Click(Layout::Main, IMPORT_ITEM);
+        EXPECT_EQ(answer.folder, QString::fromStdString(g_exeDir));
+    }
+    g_portableRun = false;
     EXPECT_EQ(g_fireTime, 7);
     {
         FileDialogAnswer answer(bad);

@@ -216,7 +216,11 @@ TEST_F(MacroFile, MissingFileWarnsOnceAndKeepsTheRecords)
     for (const std::string& path : {m_dir.File("nowhere.dat"), m_dir.Path().string()}) {
         m_messages.clear();
         g_macroCount = 1;
+        testing::internal::CaptureStderr();
         ReadUserMacroFile(path);
+        // The box does not say which file; standard error does.
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "tz608: macro file not found: " + path + "\n");
         EXPECT_EQ(m_messages, std::vector<std::string>{"找不到配置文件"}) << path;
         EXPECT_EQ(g_macroCount, 0);
         EXPECT_EQ(MacroName(g_macros[0]), u"kept");

@@ -1,6 +1,7 @@
-// The pointer's logic without a window: hit testing, the DPI level switches, the fire time and
-// the warning before the function menu.
+// The pointer's logic without a window: hit testing, which items act, the DPI level switches, the
+// fire time and the warning before the function menu.
 #include "core/config/profile_store.h"
+#include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
 #include "core/platform/profile_file.h"
 #include "core/skin/pointer_actions.h"
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <climits>
+#include <set>
 #include <vector>
 
 namespace {
@@ -78,6 +80,102 @@ void SetDpi(const DpiState& state)
 DpiState Dpi()
 {
     return {{g_dpiEnabled[0], g_dpiEnabled[1], g_dpiEnabled[2], g_dpiEnabled[3]}, g_dpiLevel};
+}
+
+// Item numbers from closed ranges.
+std::set<int32_t> Items(std::initializer_list<std::pair<int32_t, int32_t>> ranges)
+{
+    std::set<int32_t> items;
+    for (auto [first, last] : ranges)
+        for (int32_t item = first; item <= last; ++item)
+            items.insert(item);
+    return items;
+}
+
+// The items of one layout as a page tests them, and those that act there.
+struct PageItems {
+    uint8_t page;
+    int32_t HoverItems::*layout;
+    int last;
+    std::set<int32_t> acting;
+};
+
+// Cancel, apply, the profiles, minimise, close, reset, the languages and the web page act on a
+// release on every page.
+const std::vector<PageItems> PAGE_ITEMS = {
+    {PAGE_MAIN, &HoverItems::main, MAIN_PAGE_LAST_ITEM,
+     Items({{0, 0}, {2, 8}, {10, 19}, {25, 31}, {41, 42}, {46, 49}, {54, 57}, {66, 113}})},
+    {PAGE_ADVANCED, &HoverItems::main, HEADER_LAST_ITEM, Items({{2, 9}, {11, 13}, {16, 19}})},
+    {PAGE_ADVANCED, &HoverItems::advanced, ADVANCED_LAST_ITEM, Items({{0, 27}, {30, 32}})},
+    {PAGE_COLOUR, &HoverItems::main, HEADER_LAST_ITEM, Items({{2, 10}, {12, 13}, {16, 19}})},
+    {PAGE_COLOUR, &HoverItems::colour, COLOUR_LAST_ITEM, Items({{0, 3}})},
+};
+
+TEST(PointerActsOn, OverTheItemsThatActOnAPressOrAReleaseOnly)
+{
+    for (const PageItems& items : PAGE_ITEMS) {
+        for (int32_t item = 0; item <= items.last; ++item) {
+            HoverItems hover;
+            hover.*items.layout = item;
+            EXPECT_EQ(PointerActsOn(items.page, hover), items.acting.contains(item))
+                << "page " << int(items.page) << " item " << item;
+        }
+        EXPECT_FALSE(PointerActsOn(items.page, HoverItems{}));
+    }
+    // A page number that is no page: only the release items act.
+    EXPECT_TRUE(PointerActsOn(3, HoverItems{APPLY_ITEM}));
+    EXPECT_FALSE(PointerActsOn(3, HoverItems{ADVANCED_TAB_ITEM}));
+}
+
+// What a press can change.
+struct PressSettings {
+    int wheel;
+    DpiState dpi;
+    std::array<int, 4> dpiSet;
+    int pointerSpeed, wheelSpeed, fireTime, led;
+    bool operator==(const PressSettings&) const = default;
+};
+
+PressSettings Settings()
+{
+    return {g_wheelStatus,  Dpi(),        {g_dpiSet[0], g_dpiSet[1], g_dpiSet[2], g_dpiSet[3]},
+            g_pointerSpeed, g_wheelSpeed, g_fireTime,
+            g_ledStatus};
+}
+
+// Values no item sets, so that every item that sets something changes it.
+void SetUnlikeAnyItem()
+{
+    g_wheelStatus = 7;
+    SetDpi({{1, 1, 1, 1}, 7});
+    for (auto& step : g_dpiSet)
+        step = 99;
+    g_pointerSpeed = 99;
+    g_wheelSpeed = 99;
+    g_fireTime = 150;
+    g_ledStatus = 9;
+}
+
+TEST(ApplyPress, ActsOnTheItemsWithAPointingHandAndNoOther)
+{
+    const SkinLayouts layouts;
+    const std::set<int32_t> release = Items({{2, 8}, {12, 13}, {16, 19}});
+    for (const PageItems& items : PAGE_ITEMS) {
+        for (int32_t item = 0; item <= items.last; ++item) {
+            HoverItems hover;
+            hover.*items.layout = item;
+            SetUnlikeAnyItem();
+            const PressSettings before = Settings();
+            const PressResult result = ApplyPress(layouts, items.page, hover, 5);
+            const bool acted = result.step != PressStep::None || Settings() != before;
+            // Over a release item a press does nothing but show it pressed.
+            const bool releaseItem = items.layout == &HoverItems::main && release.contains(item);
+            EXPECT_EQ(acted, items.acting.contains(item) && !releaseItem)
+                << "page " << int(items.page) << " item " << item;
+            EXPECT_NE(result.step, PressStep::DragWindow);
+        }
+        EXPECT_EQ(ApplyPress(layouts, items.page, HoverItems{}, 5).step, PressStep::DragWindow);
+    }
 }
 
 TEST(ToggleDpiLevel, NeverLeavesTheCurrentLevelSwitchedOff)

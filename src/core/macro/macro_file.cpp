@@ -3,13 +3,11 @@
 #include "core/macro/key_codes.h"
 #include "core/model/settings_model.h"
 #include "core/platform/leading_int.h"
-#include "core/platform/message_box.h"
 #include "core/platform/profile_file.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -111,17 +109,7 @@ namespace {
 // The file's contents, or nothing after the message that says why it could not be had.
 std::optional<ProfileDocument> OpenMacroFile(const std::string& path)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        ShowMessageBox("找不到配置文件");
-        return std::nullopt;
-    }
-    LoadedProfileFile loaded = LoadProfileFile(path, MACRO_FILE_MAX_BYTES);
-    if (!loaded.status) {
-        ShowMessageBox(FileStatusMessage(loaded.status, g_englishUi == 1));
-        return std::nullopt;
-    }
-    return std::move(loaded.document);
+    return OpenProfileFileOrSay(path, MACRO_FILE_MAX_BYTES, g_englishUi == 1, "macro file");
 }
 
 int DecodeMacroFile(const ProfileDocument& file, MacroTable& table, std::atomic<int16_t>& count,

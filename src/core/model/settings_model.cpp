@@ -26,6 +26,7 @@ std::array<std::atomic<int32_t>, BUTTON_COUNT> g_buttonCyclesReportRate{};
 std::atomic<uint8_t> g_ledStatusSent{0};
 
 std::string g_exeDir;
+bool g_portableRun = false;
 std::string g_configPath;
 std::string g_skinDir;
 std::string g_macroFilePath;

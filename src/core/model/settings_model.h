@@ -55,6 +55,8 @@ extern std::atomic<uint8_t> g_ledStatusSent;
 // --- Application state ----------------------------------------------------------------------
 // Paths are UTF-8 with '/' separators; folders carry no trailing '/'.
 extern std::string g_exeDir;
+// g_exeDir is the executable's own folder: a portable or build-tree run (see app_folder.h).
+extern bool g_portableRun;
 extern std::string g_configPath;         // g_exeDir + "/config.ini"
 extern std::string g_skinDir;            // g_exeDir + "/skins"
 extern std::string g_macroFilePath;      // user macro file of the current language

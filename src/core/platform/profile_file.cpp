@@ -1,6 +1,10 @@
 #include "core/platform/profile_file.h"
 
+#include "core/platform/message_box.h"
+
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 
@@ -57,6 +61,25 @@ LoadedProfileFile LoadProfileFile(const std::string& path, size_t maxBytes)
         return result;
     }
     return {ProfileDocument::Parse(std::move(file.bytes)), FileStatus{FileAction::Read, path}};
+}
+
+std::optional<ProfileDocument> OpenProfileFileOrSay(const std::string& path, size_t maxBytes,
+                                                    bool english, const char* what)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        // The box says only that a file is missing; the terminal gets which one.
+        std::fprintf(stderr, "tz608: %s not found: %s\n", what, path.c_str());
+        std::fflush(stderr);
+        ShowMessageBox("找不到配置文件");
+        return std::nullopt;
+    }
+    LoadedProfileFile loaded = LoadProfileFile(path, maxBytes);
+    if (!loaded.status) {
+        ShowMessageBox(FileStatusMessage(loaded.status, english));
+        return std::nullopt;
+    }
+    return std::move(loaded.document);
 }
 
 std::string GetProfileString(const std::string& path, std::string_view section,

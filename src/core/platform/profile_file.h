@@ -16,6 +16,7 @@
 #include "core/platform/profile_document.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,13 @@ struct LoadedProfileFile {
     FileStatus status;
 };
 LoadedProfileFile LoadProfileFile(const std::string& path, size_t maxBytes);
+
+// A file the utility cannot do without (a layout or macro file), read whole, or nothing after the
+// user was told why: "找不到配置文件" when it is not a regular file (standard error gets a line
+// naming it, `what` being what kind of file it is, e.g. "layout file"), else the
+// FileStatusMessage of a failed read, in English or Chinese.
+std::optional<ProfileDocument> OpenProfileFileOrSay(const std::string& path, size_t maxBytes,
+                                                    bool english, const char* what);
 
 // Reads one value; bufferSize counts characters including the terminator, as the Windows call
 // does, so at most bufferSize - 1 characters come back (none for a size of 0). A file that

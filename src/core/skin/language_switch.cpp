@@ -11,17 +11,14 @@ LanguageSwitchOutcome SwitchLanguage(SkinLayouts& layouts, int32_t englishUi,
 {
     LanguageSwitchOutcome outcome;
     const bool english = englishUi == 1;
-    if (!LayoutFilesReadable(english)) {
+    const std::optional<LayoutFiles> files = OpenLayoutFiles(english);
+    if (!files) {
         outcome.ended = ended();
         return outcome;
     }
     StopRecording();
     g_englishUi = english ? 1 : 0;
-    // The files were there a moment ago; one that went since keeps its page's old items.
-    LoadMainLayout(layouts);
-    LoadColourLayout(layouts);
-    LoadAdvancedLayout(layouts);
-    LoadWarningLayout();
+    LoadLayouts(*files, layouts);
     g_macroFilePath = UserMacroFilePath(english);
     ReadUserMacroFile(g_macroFilePath);
     outcome.switched = true;

@@ -21,10 +21,10 @@ struct LanguageSwitchOutcome {
 };
 
 // Makes englishUi (1 English, 0 Chinese) the interface language: the four layout files of the
-// language are checked before anything changes, a recording under way is stopped, the layouts
-// and the language's user macros are loaded, and VER_SEL is written last. Switching to the
-// language shown loads it all again. `ended` tells whether the utility ended while a message
-// was shown.
+// language are read before anything changes, a recording under way is stopped, the layouts are
+// taken from what was read, the language's user macros are loaded, and VER_SEL is written last.
+// Switching to the language shown loads it all again. `ended` tells whether the utility ended while
+// a message was shown.
 LanguageSwitchOutcome SwitchLanguage(SkinLayouts& layouts, int32_t englishUi,
                                      const std::string& configPath,
                                      const std::function<bool()>& ended);

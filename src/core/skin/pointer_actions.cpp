@@ -5,6 +5,8 @@
 #include "core/model/settings_model.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 
 namespace {
 
@@ -33,72 +35,171 @@ bool Within(int32_t item, int first, int last)
     return item >= first && item <= last;
 }
 
-PressResult PressOnMainPage(int32_t item)
+// What a press on an item of a page's own layout does.
+enum class ItemAction {
+    SaveProfile,
+    ImportProfile,
+    ExportProfile,
+    FunctionMenu,
+    Wheel,
+    DpiSwitch,
+    DpiSelector,
+    DpiCell,
+    MacroPanel,
+    PointerSpeed,
+    WheelSpeed,
+    FireBar,
+    FirePlus,
+    FireMinus,
+    LedMode,
+};
+
+struct ItemRange {
+    int first;
+    int last;
+    ItemAction action;
+};
+
+// The items of each page's own layout that act on a press; the header tabs and the release
+// items come on top (TabTarget, DecideRelease).
+constexpr ItemRange MAIN_PAGE_ITEMS[] = {
+    {SAVE_ITEM, SAVE_ITEM, ItemAction::SaveProfile},
+    {IMPORT_ITEM, IMPORT_ITEM, ItemAction::ImportProfile},
+    {EXPORT_ITEM, EXPORT_ITEM, ItemAction::ExportProfile},
+    {FIRST_BUTTON_BOX_ITEM, LAST_BUTTON_BOX_ITEM, ItemAction::FunctionMenu},
+    {FIRST_WHEEL_ITEM, FIRST_WHEEL_ITEM + 1, ItemAction::Wheel},
+    {FIRST_DPI_SWITCH_ITEM, FIRST_DPI_SWITCH_ITEM + DPI_LEVEL_COUNT - 1, ItemAction::DpiSwitch},
+    {FIRST_DPI_SELECTOR_ITEM, FIRST_DPI_SELECTOR_ITEM + DPI_LEVEL_COUNT - 1,
+     ItemAction::DpiSelector},
+    {FIRST_DPI_CELL_ITEM, LAST_DPI_CELL_ITEM, ItemAction::DpiCell},
+};
+constexpr ItemRange ADVANCED_PAGE_ITEMS[] = {
+    {IMPORT_MACROS_ITEM, MACRO_PANEL_ITEM_COUNT - 1, ItemAction::MacroPanel},
+    {FIRST_POINTER_SPEED_ITEM, FIRST_POINTER_SPEED_ITEM + 9, ItemAction::PointerSpeed},
+    {FIRST_WHEEL_SPEED_ITEM, FIRST_WHEEL_SPEED_ITEM + 9, ItemAction::WheelSpeed},
+    {FIRE_BAR_ITEM, FIRE_BAR_ITEM, ItemAction::FireBar},
+    {FIRE_PLUS_ITEM, FIRE_PLUS_ITEM, ItemAction::FirePlus},
+    {FIRE_MINUS_ITEM, FIRE_MINUS_ITEM, ItemAction::FireMinus},
+};
+constexpr ItemRange COLOUR_PAGE_ITEMS[] = {
+    {0, LED_MODE_ITEM_COUNT - 1, ItemAction::LedMode},
+};
+
+// The acting item under the pointer on the page's own layout: its action and its place in its
+// range.
+struct ItemHit {
+    ItemAction action;
+    int32_t item;
+    int index;
+};
+
+std::optional<ItemHit> FindItem(std::span<const ItemRange> ranges, int32_t item)
 {
-    if (item == NO_ITEM)
-        return {PressStep::DragWindow};
-    if (item == SAVE_ITEM)
-        return {PressStep::SaveProfile};
-    if (item == ADVANCED_TAB_ITEM)
-        return {PressStep::SwitchPage, PAGE_ADVANCED};
-    if (item == COLOUR_TAB_ITEM)
-        return {PressStep::SwitchPage, PAGE_COLOUR};
-    if (item == IMPORT_ITEM)
-        return {PressStep::ImportProfile};
-    if (item == EXPORT_ITEM)
-        return {PressStep::ExportProfile};
-    if (Within(item, FIRST_BUTTON_BOX_ITEM, LAST_BUTTON_BOX_ITEM))
-        return {PressStep::OpenFunctionMenu, item};
-    if (Within(item, FIRST_WHEEL_ITEM, FIRST_WHEEL_ITEM + 1)) {
-        g_wheelStatus = item - FIRST_WHEEL_ITEM;
-    } else if (Within(item, FIRST_DPI_SWITCH_ITEM, FIRST_DPI_SWITCH_ITEM + DPI_LEVEL_COUNT - 1)) {
-        ToggleDpiLevel(item - FIRST_DPI_SWITCH_ITEM);
-    } else if (Within(item, FIRST_DPI_SELECTOR_ITEM,
-                      FIRST_DPI_SELECTOR_ITEM + DPI_LEVEL_COUNT - 1)) {
-        if (LevelOn(item - FIRST_DPI_SELECTOR_ITEM))
-            g_dpiLevel = item - FIRST_DPI_SELECTOR_ITEM;
-    } else if (Within(item, FIRST_DPI_CELL_ITEM, LAST_DPI_CELL_ITEM)) {
-        const int cell = item - FIRST_DPI_CELL_ITEM;
-        g_dpiSet[cell / DPI_STEP_COUNT] = static_cast<uint8_t>(cell % DPI_STEP_COUNT);
+    for (const ItemRange& range : ranges)
+        if (Within(item, range.first, range.last))
+            return ItemHit{range.action, item, item - range.first};
+    return std::nullopt;
+}
+
+bool IsPage(uint8_t page)
+{
+    return page == PAGE_MAIN || page == PAGE_ADVANCED || page == PAGE_COLOUR;
+}
+
+// The item under the pointer on the layout of the page itself.
+int32_t OwnItem(uint8_t page, const HoverItems& hover)
+{
+    return page == PAGE_ADVANCED ? hover.advanced : page == PAGE_COLOUR ? hover.colour : hover.main;
+}
+
+std::span<const ItemRange> PageRanges(uint8_t page)
+{
+    switch (page) {
+    case PAGE_MAIN:
+        return MAIN_PAGE_ITEMS;
+    case PAGE_ADVANCED:
+        return ADVANCED_PAGE_ITEMS;
+    case PAGE_COLOUR:
+        return COLOUR_PAGE_ITEMS;
+    default:
+        return {};
     }
-    return {};
 }
 
-PressResult PressOnAdvancedPage(const SkinLayouts& layouts, const HoverItems& hover, int32_t x)
+std::optional<ItemHit> PageItem(uint8_t page, const HoverItems& hover)
 {
-    if (hover.main == MAIN_TAB_ITEM)
-        return {PressStep::SwitchPage, PAGE_MAIN};
-    if (hover.main == COLOUR_TAB_ITEM)
-        return {PressStep::SwitchPage, PAGE_COLOUR};
-    const int32_t item = hover.advanced;
-    if (item == NO_ITEM)
-        return {hover.main == NO_ITEM ? PressStep::DragWindow : PressStep::None};
-    if (item < MACRO_PANEL_ITEM_COUNT)
-        return {PressStep::MacroPanel, item};
-    if (Within(item, FIRST_POINTER_SPEED_ITEM, FIRST_POINTER_SPEED_ITEM + 9))
-        g_pointerSpeed = static_cast<uint8_t>(item - FIRST_POINTER_SPEED_ITEM);
-    else if (Within(item, FIRST_WHEEL_SPEED_ITEM, FIRST_WHEEL_SPEED_ITEM + 9))
-        g_wheelSpeed = static_cast<uint8_t>(item - FIRST_WHEEL_SPEED_ITEM);
-    else if (item == FIRE_BAR_ITEM)
+    return FindItem(PageRanges(page), OwnItem(page, hover));
+}
+
+// The page a header tab under the pointer leads to from `page`; nothing over the tab of the
+// page shown or over anything else.
+std::optional<uint8_t> TabTarget(uint8_t page, int32_t hoverMain)
+{
+    uint8_t target = 0;
+    switch (hoverMain) {
+    case MAIN_TAB_ITEM:
+        target = PAGE_MAIN;
+        break;
+    case ADVANCED_TAB_ITEM:
+        target = PAGE_ADVANCED;
+        break;
+    case COLOUR_TAB_ITEM:
+        target = PAGE_COLOUR;
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (target == page)
+        return std::nullopt;
+    return target;
+}
+
+PressResult Press(const SkinLayouts& layouts, const ItemHit& hit, int32_t x)
+{
+    const int index = hit.index;
+    switch (hit.action) {
+    case ItemAction::SaveProfile:
+        return {PressStep::SaveProfile};
+    case ItemAction::ImportProfile:
+        return {PressStep::ImportProfile};
+    case ItemAction::ExportProfile:
+        return {PressStep::ExportProfile};
+    case ItemAction::FunctionMenu:
+        return {PressStep::OpenFunctionMenu, hit.item};
+    case ItemAction::MacroPanel:
+        return {PressStep::MacroPanel, hit.item};
+    case ItemAction::Wheel:
+        g_wheelStatus = index;
+        break;
+    case ItemAction::DpiSwitch:
+        ToggleDpiLevel(index);
+        break;
+    case ItemAction::DpiSelector:
+        if (LevelOn(index))
+            g_dpiLevel = index;
+        break;
+    case ItemAction::DpiCell:
+        g_dpiSet[index / DPI_STEP_COUNT] = static_cast<uint8_t>(index % DPI_STEP_COUNT);
+        break;
+    case ItemAction::PointerSpeed:
+        g_pointerSpeed = static_cast<uint8_t>(index);
+        break;
+    case ItemAction::WheelSpeed:
+        g_wheelSpeed = static_cast<uint8_t>(index);
+        break;
+    case ItemAction::FireBar:
         g_fireTime = FireTimeAt(x, layouts.m_advancedItems[FIRE_BAR_ITEM]);
-    else if (item == FIRE_PLUS_ITEM)
+        break;
+    case ItemAction::FirePlus:
         g_fireTime = FireTimeStep(g_fireTime, +1);
-    else if (item == FIRE_MINUS_ITEM)
+        break;
+    case ItemAction::FireMinus:
         g_fireTime = FireTimeStep(g_fireTime, -1);
-    return {};
-}
-
-PressResult PressOnColourPage(const HoverItems& hover)
-{
-    if (hover.main == MAIN_TAB_ITEM)
-        return {PressStep::SwitchPage, PAGE_MAIN};
-    if (hover.main == ADVANCED_TAB_ITEM)
-        return {PressStep::SwitchPage, PAGE_ADVANCED};
-    const int32_t item = hover.colour;
-    if (item == NO_ITEM)
-        return {hover.main == NO_ITEM ? PressStep::DragWindow : PressStep::None};
-    if (item < LED_MODE_ITEM_COUNT)
-        g_ledStatus = static_cast<uint8_t>(item);
+        break;
+    case ItemAction::LedMode:
+        g_ledStatus = static_cast<uint8_t>(index);
+        break;
+    }
     return {};
 }
 
@@ -154,29 +255,9 @@ bool PressShowsPressed(uint8_t page, const HoverItems& hover)
 
 bool PointerActsOn(uint8_t page, const HoverItems& hover)
 {
-    const int32_t main = hover.main;
-    if (DecideRelease(main).step != ReleaseStep::None)
+    if (DecideRelease(hover.main).step != ReleaseStep::None)
         return true;
-    switch (page) {
-    case PAGE_MAIN:
-        return main == SAVE_ITEM || main == ADVANCED_TAB_ITEM || main == COLOUR_TAB_ITEM ||
-               main == IMPORT_ITEM || main == EXPORT_ITEM ||
-               Within(main, FIRST_BUTTON_BOX_ITEM, LAST_BUTTON_BOX_ITEM) ||
-               Within(main, FIRST_WHEEL_ITEM, FIRST_WHEEL_ITEM + 1) ||
-               Within(main, FIRST_DPI_SWITCH_ITEM, FIRST_DPI_SWITCH_ITEM + DPI_LEVEL_COUNT - 1) ||
-               Within(main, FIRST_DPI_SELECTOR_ITEM,
-                      FIRST_DPI_SELECTOR_ITEM + DPI_LEVEL_COUNT - 1) ||
-               Within(main, FIRST_DPI_CELL_ITEM, LAST_DPI_CELL_ITEM);
-    case PAGE_ADVANCED:
-        return main == MAIN_TAB_ITEM || main == COLOUR_TAB_ITEM ||
-               (Within(hover.advanced, FIRST_POINTER_SPEED_ITEM, FIRE_MINUS_ITEM) &&
-                !Within(hover.advanced, FIRST_WHEEL_SPEED_ITEM + 10, FIRE_BAR_ITEM - 1));
-    case PAGE_COLOUR:
-        return main == MAIN_TAB_ITEM || main == ADVANCED_TAB_ITEM ||
-               Within(hover.colour, 0, LED_MODE_ITEM_COUNT - 1);
-    default:
-        return false;
-    }
+    return IsPage(page) && (TabTarget(page, hover.main) || PageItem(page, hover));
 }
 
 bool FunctionMenuNeedsWarning(int button)
@@ -189,16 +270,15 @@ bool FunctionMenuNeedsWarning(int button)
 
 PressResult ApplyPress(const SkinLayouts& layouts, uint8_t page, const HoverItems& hover, int32_t x)
 {
-    switch (page) {
-    case PAGE_MAIN:
-        return PressOnMainPage(hover.main);
-    case PAGE_ADVANCED:
-        return PressOnAdvancedPage(layouts, hover, x);
-    case PAGE_COLOUR:
-        return PressOnColourPage(hover);
-    default:
+    if (!IsPage(page))
         return {};
-    }
+    if (const std::optional<uint8_t> target = TabTarget(page, hover.main))
+        return {PressStep::SwitchPage, *target};
+    if (const std::optional<ItemHit> hit = PageItem(page, hover))
+        return Press(layouts, *hit, x);
+    // Off every item the press moves the window; the header's other items only look pressed.
+    const bool offItems = OwnItem(page, hover) == NO_ITEM && hover.main == NO_ITEM;
+    return {offItems ? PressStep::DragWindow : PressStep::None};
 }
 
 ReleaseResult DecideRelease(int32_t hoverMain)

@@ -6,8 +6,6 @@
 #include "core/platform/profile_file.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -18,7 +16,6 @@ std::array<LayoutRect, CONTROL_RECT_COUNT> g_controlRects{};
 
 namespace {
 
-constexpr const char* MISSING_FILE_MESSAGE = "找不到配置文件";
 constexpr const char* BAD_VALUE_MESSAGE = "加载ini错误！";
 
 int32_t ClampToInt32(int64_t value)
@@ -30,26 +27,22 @@ int32_t ClampToInt32(int64_t value)
 // Reads a layout file of a language; a missing one is reported to the user.
 std::optional<ProfileDocument> OpenLayoutFile(LayoutKind kind, bool english)
 {
-    const std::string path = LayoutFilePath(kind, english);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        // The box says only that a file is missing; the terminal gets which one.
-        std::fprintf(stderr, "tz608: layout file not found: %s\n", path.c_str());
-        std::fflush(stderr);
-        ShowMessageBox(MISSING_FILE_MESSAGE);
-        return std::nullopt;
-    }
-    LoadedProfileFile file = LoadProfileFile(path, INI_FILE_MAX_BYTES);
-    if (!file.status) {
-        ShowMessageBox(FileStatusMessage(file.status, g_englishUi != 0));
-        return std::nullopt;
-    }
-    return std::move(file.document);
+    return OpenProfileFileOrSay(LayoutFilePath(kind, english), INI_FILE_MAX_BYTES, g_englishUi == 1,
+                                "layout file");
 }
 
 std::optional<ProfileDocument> OpenLayoutFile(LayoutKind kind)
 {
     return OpenLayoutFile(kind, g_englishUi != 0);
+}
+
+// Opens the current language's file of that kind and, when it could be read, hands it to load.
+template <typename Load> bool LoadFromFile(LayoutKind kind, const Load& load)
+{
+    const std::optional<ProfileDocument> file = OpenLayoutFile(kind);
+    if (file)
+        load(*file);
+    return file.has_value();
 }
 
 LayoutItem ItemFromFields(const LayoutFields& fields)
@@ -145,56 +138,73 @@ void ReadLayoutEntry(const ProfileDocument& file, std::string_view section, int 
         ShowMessageBox(BAD_VALUE_MESSAGE);
 }
 
-bool LayoutFilesReadable(bool english)
-{
-    for (LayoutKind kind :
-         {LayoutKind::Main, LayoutKind::Colour, LayoutKind::Advanced, LayoutKind::Warning})
-        if (!OpenLayoutFile(kind, english))
-            return false;
-    return true;
-}
-
 bool LoadMainLayout(SkinLayouts& layouts)
 {
-    const std::optional<ProfileDocument> file = OpenLayoutFile(LayoutKind::Main);
-    if (!file)
-        return false;
-    ReadItems(*file, layouts.m_mainItems, layouts.m_mainTexts);
-    LayoutFields fields;
-    for (int code = 1; code < FUNCTION_NAME_COUNT; ++code) {
-        ReadLayoutEntry(*file, "FUN_STRING", code, fields);
-        g_functionNames[code] = fields[0];
-    }
-    return true;
+    return LoadFromFile(LayoutKind::Main, [&](const auto& file) { LoadMainLayout(file, layouts); });
 }
 
 bool LoadColourLayout(SkinLayouts& layouts)
 {
-    const std::optional<ProfileDocument> file = OpenLayoutFile(LayoutKind::Colour);
-    if (!file)
-        return false;
-    ReadItems(*file, layouts.m_colourItems, layouts.m_colourTexts);
-    return true;
+    return LoadFromFile(LayoutKind::Colour,
+                        [&](const auto& file) { LoadColourLayout(file, layouts); });
 }
 
 bool LoadAdvancedLayout(SkinLayouts& layouts)
 {
-    const std::optional<ProfileDocument> file = OpenLayoutFile(LayoutKind::Advanced);
-    if (!file)
-        return false;
-    ReadItems(*file, layouts.m_advancedItems, layouts.m_advancedTexts);
-    g_controlRects[0] = ReadControlRect(*file, "EDIT", 3);
-    g_controlRects[1] = ReadControlRect(*file, "EDIT", 4);
-    g_controlRects[2] = ReadControlRect(*file, "MACRODISPLAY", 1);
-    g_controlRects[3] = ReadControlRect(*file, "MACRODISPLAY", 2);
-    return true;
+    return LoadFromFile(LayoutKind::Advanced,
+                        [&](const auto& file) { LoadAdvancedLayout(file, layouts); });
 }
 
 bool LoadWarningLayout()
 {
-    const std::optional<ProfileDocument> file = OpenLayoutFile(LayoutKind::Warning);
-    if (!file)
-        return false;
-    ReadItems(*file, g_warningItems, g_warningTexts);
-    return true;
+    return LoadFromFile(LayoutKind::Warning, [](const auto& file) { LoadWarningLayout(file); });
+}
+
+void LoadMainLayout(const ProfileDocument& file, SkinLayouts& layouts)
+{
+    ReadItems(file, layouts.m_mainItems, layouts.m_mainTexts);
+    LayoutFields fields;
+    for (int code = 1; code < FUNCTION_NAME_COUNT; ++code) {
+        ReadLayoutEntry(file, "FUN_STRING", code, fields);
+        g_functionNames[code] = fields[0];
+    }
+}
+
+void LoadColourLayout(const ProfileDocument& file, SkinLayouts& layouts)
+{
+    ReadItems(file, layouts.m_colourItems, layouts.m_colourTexts);
+}
+
+void LoadAdvancedLayout(const ProfileDocument& file, SkinLayouts& layouts)
+{
+    ReadItems(file, layouts.m_advancedItems, layouts.m_advancedTexts);
+    g_controlRects[0] = ReadControlRect(file, "EDIT", 3);
+    g_controlRects[1] = ReadControlRect(file, "EDIT", 4);
+    g_controlRects[2] = ReadControlRect(file, "MACRODISPLAY", 1);
+    g_controlRects[3] = ReadControlRect(file, "MACRODISPLAY", 2);
+}
+
+void LoadWarningLayout(const ProfileDocument& file)
+{
+    ReadItems(file, g_warningItems, g_warningTexts);
+}
+
+std::optional<LayoutFiles> OpenLayoutFiles(bool english)
+{
+    std::optional<ProfileDocument> main, colour, advanced, warning;
+    if ((main = OpenLayoutFile(LayoutKind::Main, english)) &&
+        (colour = OpenLayoutFile(LayoutKind::Colour, english)) &&
+        (advanced = OpenLayoutFile(LayoutKind::Advanced, english)) &&
+        (warning = OpenLayoutFile(LayoutKind::Warning, english)))
+        return LayoutFiles{std::move(*main), std::move(*colour), std::move(*advanced),
+                           std::move(*warning)};
+    return std::nullopt;
+}
+
+void LoadLayouts(const LayoutFiles& files, SkinLayouts& layouts)
+{
+    LoadMainLayout(files.main, layouts);
+    LoadColourLayout(files.colour, layouts);
+    LoadAdvancedLayout(files.advanced, layouts);
+    LoadWarningLayout(files.warning);
 }

@@ -6,12 +6,13 @@
 // start of their field (blanks, sign, digits); texts are taken as they stand, blanks included.
 #pragma once
 
+#include "core/platform/profile_document.h"
+
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-
-class ProfileDocument;
 
 constexpr int NO_ITEM = 255;
 
@@ -88,6 +89,23 @@ bool LoadColourLayout(SkinLayouts& layouts);   // colour items and texts
 bool LoadAdvancedLayout(SkinLayouts& layouts); // advanced items and texts, g_controlRects
 bool LoadWarningLayout();                      // g_warningItems, g_warningTexts
 
-// Whether all four layout files of a language can be read; the first that cannot gets the
-// loaders' message and the answer is false.
-bool LayoutFilesReadable(bool english);
+// The same from a layout file read already.
+void LoadMainLayout(const ProfileDocument& file, SkinLayouts& layouts);
+void LoadColourLayout(const ProfileDocument& file, SkinLayouts& layouts);
+void LoadAdvancedLayout(const ProfileDocument& file, SkinLayouts& layouts);
+void LoadWarningLayout(const ProfileDocument& file);
+
+// The four layout files of a language, read.
+struct LayoutFiles {
+    ProfileDocument main;
+    ProfileDocument colour;
+    ProfileDocument advanced;
+    ProfileDocument warning;
+};
+
+// Reads all four layout files of a language; the first that cannot be read gets the loaders'
+// message and the answer is nothing.
+std::optional<LayoutFiles> OpenLayoutFiles(bool english);
+
+// Every layout from the files: the loaders' work without a file to miss.
+void LoadLayouts(const LayoutFiles& files, SkinLayouts& layouts);

@@ -57,6 +57,7 @@ CKPL_DUruvaApp::CKPL_DUruvaApp(int& argc, char** argv)
     m_started.start();
     m_folder = ResolveAppFolder(applicationFilePath().toStdString(), m_env);
     g_exeDir = m_folder.path;
+    g_portableRun = m_folder.portable;
 }
 
 int CKPL_DUruvaApp::InitInstance()

@@ -9,7 +9,7 @@
 
 class CKPL_DUruvaApp : public QApplication {
 public:
-    // Computes g_exeDir, the application folder.
+    // Computes g_exeDir, the application folder, and g_portableRun.
     CKPL_DUruvaApp(int& argc, char** argv);
 
     // Runs the utility until its main window is destroyed; returns the process's exit status:

@@ -17,22 +17,16 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileInfo>
 
 namespace {
 
 // The config.ini an installation ships, where reset templates missing from the user's file are
-// found; empty when it is the file in use (a portable run) or there is none.
+// found. A portable run has none: the config.ini in use is the one it came with.
 std::string ShippedConfigPath()
 {
-    const QString shipped = QString::fromStdString(InstalledDataDir(
-                                QCoreApplication::applicationFilePath().toStdString())) +
-                            QStringLiteral("/config.ini");
-    const QFileInfo file(shipped);
-    if (!file.isFile() || file.canonicalFilePath() ==
-                              QFileInfo(QString::fromStdString(g_configPath)).canonicalFilePath())
+    if (g_portableRun)
         return {};
-    return shipped.toStdString();
+    return InstalledDataDir(QCoreApplication::applicationFilePath().toStdString()) + "/config.ini";
 }
 
 QString ResetQuestion(bool english)

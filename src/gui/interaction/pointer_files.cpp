@@ -7,7 +7,6 @@
 #include "core/model/settings_model.h"
 #include "core/platform/message_box.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -15,23 +14,12 @@
 #include <QPointer>
 #include <QUrl>
 
-namespace {
-
-// A portable run keeps its files beside the executable.
-bool IsPortableRun()
-{
-    return QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath() ==
-           QFileInfo(QString::fromStdString(g_exeDir)).canonicalFilePath();
-}
-
-} // namespace
-
 QString CKPL_DUruvaDlg::RunFileDialog(const QString& title, const QString& filter, bool save,
                                       const QString& defaultSuffix)
 {
     ClearPressedLook();
     QString folder = QString::fromStdString(g_exeDir);
-    if (!IsPortableRun())
+    if (!g_portableRun) // a portable run keeps its files beside the executable
         folder = m_dialogFolder.isEmpty() ? QDir::homePath() : m_dialogFolder;
 
     QPointer<QFileDialog> dialog = new QFileDialog(this, title, folder, filter);
