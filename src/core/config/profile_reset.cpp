@@ -5,6 +5,10 @@
 #include "core/macro/macro_file.h"
 #include "core/macro/recorder.h"
 #include "core/model/settings_model.h"
+#include "core/platform/atomic_file.h"
+#include "core/platform/profile_file.h"
+
+#include <optional>
 
 namespace {
 
@@ -26,11 +30,21 @@ ResetOutcome ResetToDefaults(const std::string& configPath, const std::string& s
     if (!IsUserProfile(g_curConfig))
         g_curConfig = 1;
 
+    // The templates are read once: the saves below write only the profile sections.
+    const ProfileDocument templates = LoadProfileFile(configPath, INI_FILE_MAX_BYTES).document;
+    std::optional<ProfileDocument> shipped; // read when a template is missing
+    auto loadShipped = [&](int32_t n) {
+        if (shippedConfigPath.empty())
+            return false;
+        if (!shipped)
+            shipped = LoadProfileFile(shippedConfigPath, INI_FILE_MAX_BYTES).document;
+        return LoadProfileTemplate(*shipped, n);
+    };
+
     ApplyDefaultSettings();
     KeepFirstFailure(outcome.saved, SaveProfile(configPath, 1));
     for (int n = USER_PROFILE_COUNT; n >= FIRST_TEMPLATE_PROFILE; --n) {
-        if (!LoadProfileTemplate(configPath, n) &&
-            (shippedConfigPath.empty() || !LoadProfileTemplate(shippedConfigPath, n)))
+        if (!LoadProfileTemplate(templates, n) && !loadShipped(n))
             ApplyDefaultSettings();
         KeepFirstFailure(outcome.saved, SaveProfile(configPath, n));
     }

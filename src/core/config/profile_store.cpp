@@ -116,14 +116,13 @@ bool LoadProfileSection(const ProfileDocument& document, int32_t number)
     return true;
 }
 
-bool LoadProfileTemplate(const std::string& path, int32_t number)
+bool LoadProfileTemplate(const ProfileDocument& document, int32_t number)
 {
     std::lock_guard lock(g_storeMutex);
     const std::string section = TemplateSection(number);
-    const LoadedProfileFile file = LoadProfileFile(path, INI_FILE_MAX_BYTES);
-    if (!file.status || !file.document.HasSection(section))
+    if (!document.HasSection(section))
         return false;
-    ApplySection(file.document, section);
+    ApplySection(document, section);
     return true;
 }
 

@@ -34,10 +34,9 @@ void LoadProfile(const std::string& path, int32_t number, bool fromTemplate);
 // LoadProfile does; false, with nothing changed, when the file has no such section.
 bool LoadProfileSection(const ProfileDocument& document, int32_t number);
 
-// Replaces all profile settings with the reset template of profile `number` (2..5) in path, as
-// LoadProfile does; false, with nothing changed and no message, when the file cannot be read or
-// has no such template.
-bool LoadProfileTemplate(const std::string& path, int32_t number);
+// Replaces all profile settings with the reset template of profile `number` (2..5) in a file
+// already read, as LoadProfile does; false, with nothing changed, when it has no such template.
+bool LoadProfileTemplate(const ProfileDocument& document, int32_t number);
 
 // The saves return what became of the write; a failure is already on standard error, and
 // FileStatusMessage gives the text for a save the user asked for.
