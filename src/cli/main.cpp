@@ -6,6 +6,7 @@
 #include "cli/profile_text.h"
 #include "cli/setting_assignment.h"
 #include "core/config/autostart.h"
+#include "core/config/profile_export.h"
 #include "core/config/profile_import.h"
 #include "core/config/profile_store.h"
 #include "core/model/settings_model.h"
@@ -187,7 +188,7 @@ int Export(const std::vector<std::string>& args)
     if (!ParseProfile(args[0], &profile))
         return BadProfile(args[0]);
     LoadProfile(g_configPath, profile, false);
-    if (const FileStatus saved = SaveProfile(args[1], PROFILE_EXCHANGE); !saved)
+    if (const FileStatus saved = ExportProfile(args[1]); !saved)
         return SaveFailed(saved);
     return EXIT_OK;
 }
