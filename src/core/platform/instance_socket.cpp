@@ -1,6 +1,7 @@
 #include "core/platform/instance_socket.h"
 
 #include "core/platform/own_socket.h"
+#include "core/platform/virtual_socket.h"
 
 #include <cerrno>
 #include <chrono>
@@ -69,36 +70,16 @@ InstanceAnswer AskRunningInstance(const std::string& request, int timeoutMs, std
     if (!fd)
         return errno == ETIMEDOUT || errno == EACCES ? InstanceAnswer::NoAnswer
                                                      : InstanceAnswer::NotRunning;
-    auto waitFor = [&](short events) {
-        for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0)
-                return false;
-            pollfd p{fd.Get(), events, 0};
-            const int n = poll(&p, 1, static_cast<int>(left.count()));
-            if (n > 0)
-                return true;
-            if (n < 0 && errno != EINTR)
-                return false;
-        }
+    // Milliseconds left of the whole exchange.
+    auto left = [&] {
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        return ms > 0 ? static_cast<int>(ms) : 0;
     };
 
     const std::string line = request + "\n";
-    size_t sent = 0;
-    while (sent < line.size()) {
-        const ssize_t n =
-            send(fd.Get(), line.data() + sent, line.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n > 0) {
-            sent += static_cast<size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-        } else if (n < 0 && errno == EAGAIN) {
-            if (!waitFor(POLLOUT))
-                return InstanceAnswer::NoAnswer;
-        } else {
-            return InstanceAnswer::NoAnswer;
-        }
-    }
+    if (SendAll(fd.Get(), std::vector<uint8_t>(line.begin(), line.end()), left()) != 0)
+        return InstanceAnswer::NoAnswer;
 
     std::string received;
     for (;;) {
@@ -107,7 +88,12 @@ InstanceAnswer AskRunningInstance(const std::string& request, int timeoutMs, std
             *reply = received.substr(0, newline);
             return InstanceAnswer::Answered;
         }
-        if (received.size() > MAX_REPLY || !waitFor(POLLIN))
+        pollfd readable{fd.Get(), POLLIN, 0};
+        const int wait = left();
+        const int ready = wait > 0 ? poll(&readable, 1, wait) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (received.size() > MAX_REPLY || ready <= 0)
             return InstanceAnswer::NoAnswer;
         char buffer[MAX_REPLY];
         const ssize_t n = recv(fd.Get(), buffer, sizeof buffer, MSG_DONTWAIT);
