@@ -88,7 +88,8 @@ MouseStatus DescribeMouseStatus(std::string* text)
 {
     std::map<std::string, Node> nodes; // by location, hidraw nodes before virtual mice
     std::vector<std::string> order;
-    for (const std::string& path : HidEnumerateInterfaces()) {
+    std::vector<HidUnreachableMouse> refused;
+    for (const std::string& path : HidEnumerateInterfaces(&refused)) {
         const HidHandle probe = HidOpen(path, HidAccess::Probe);
         HidAttributes attributes;
         HidCaps caps;
@@ -126,7 +127,6 @@ MouseStatus DescribeMouseStatus(std::string* text)
                 out += Fix(location);
         }
     }
-    const std::vector<HidUnreachableMouse> refused = HidUnreachableVirtualMice();
     for (const HidUnreachableMouse& mouse : refused) {
         out += "  " + mouse.location + " (virtual mouse)\n";
         out += std::string("    can be opened: no (") + std::strerror(mouse.error) + ")\n";

@@ -95,10 +95,10 @@ std::optional<HidInterfacePath> ParseInterfacePath(const std::string& path)
     return parsed;
 }
 
-std::vector<std::string> HidEnumerateInterfaces()
+std::vector<std::string> HidEnumerateInterfaces(std::vector<HidUnreachableMouse>* unreachable)
 {
     std::vector<std::string> paths = HidrawEnumerate();
-    std::vector<std::string> virtualPaths = VirtualEnumerate();
+    std::vector<std::string> virtualPaths = VirtualEnumerate(unreachable);
     paths.insert(paths.end(), virtualPaths.begin(), virtualPaths.end());
     return paths;
 }

@@ -54,9 +54,18 @@ struct HidCaps {
     uint16_t featureReportByteLength = 0;
 };
 
+// A virtual mouse announced in HidVirtualDir() that cannot be talked to: the socket and the errno
+// (EACCES for a socket or a peer of another user).
+struct HidUnreachableMouse {
+    std::string location;
+    int error = 0;
+};
+
 // The paths of all present interfaces, hidraw nodes first, then virtual mice; each backend in a
-// stable order. Devices that cannot be inspected are left out.
-std::vector<std::string> HidEnumerateInterfaces();
+// stable order. Devices that cannot be inspected are left out; the virtual mice among them go
+// into *unreachable when it is given.
+std::vector<std::string>
+HidEnumerateInterfaces(std::vector<HidUnreachableMouse>* unreachable = nullptr);
 
 // Opens an interface. On failure returns HID_HANDLE_FAILED and, when openError is given, stores
 // the errno of the failure there (0 on success). A hidraw node that exists but may not be opened
@@ -99,15 +108,6 @@ bool HidSamePath(const std::string& a, const std::string& b);
 // The device file or socket an interface path names ("/dev/hidraw3" for
 // "hidraw:/dev/hidraw3#col02"), for messages to the user; empty for a path that is none.
 std::string HidInterfaceLocation(const std::string& path);
-
-// Virtual mice announced in HidVirtualDir() that cannot be talked to, so that
-// HidEnumerateInterfaces leaves them out: the socket and the errno (EACCES for a socket or a peer
-// of another user).
-struct HidUnreachableMouse {
-    std::string location;
-    int error = 0;
-};
-std::vector<HidUnreachableMouse> HidUnreachableVirtualMice();
 
 // The folder in which virtual mice announce themselves: $TZ608_VIRTUAL_DIR, else
 // $XDG_RUNTIME_DIR/tz608-virtual, else /tmp/tz608-virtual-<uid>.

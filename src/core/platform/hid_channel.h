@@ -63,6 +63,6 @@ std::optional<HidInterfacePath> ParseInterfacePath(const std::string& path);
 std::vector<std::string> HidrawEnumerate();
 std::unique_ptr<HidChannel> HidrawOpen(const HidInterfacePath& path, HidAccess access,
                                        int* openError);
-std::vector<std::string> VirtualEnumerate();
+std::vector<std::string> VirtualEnumerate(std::vector<HidUnreachableMouse>* unreachable);
 std::unique_ptr<HidChannel> VirtualOpen(const HidInterfacePath& path, HidAccess access,
                                         int* openError);

@@ -143,7 +143,7 @@ std::vector<std::string> VirtualInterfacePaths(const std::string& socketPath, si
     return paths;
 }
 
-std::vector<std::string> VirtualEnumerate()
+std::vector<std::string> VirtualEnumerate(std::vector<HidUnreachableMouse>* unreachable)
 {
     std::vector<std::string> paths;
     for (const std::string& socketPath : VirtualSocketPaths(HidVirtualDir())) {
@@ -151,20 +151,11 @@ std::vector<std::string> VirtualEnumerate()
         if (auto greeting = GreetVirtualMouse(socketPath, &error)) {
             auto more = VirtualInterfacePaths(socketPath, greeting->descriptor.collections.size());
             paths.insert(paths.end(), more.begin(), more.end());
+        } else if (unreachable) {
+            unreachable->push_back({socketPath, error});
         }
     }
     return paths;
-}
-
-std::vector<HidUnreachableMouse> HidUnreachableVirtualMice()
-{
-    std::vector<HidUnreachableMouse> refused;
-    for (const std::string& socketPath : VirtualSocketPaths(HidVirtualDir())) {
-        int error = 0;
-        if (!GreetVirtualMouse(socketPath, &error))
-            refused.push_back({socketPath, error});
-    }
-    return refused;
 }
 
 std::unique_ptr<HidChannel> VirtualOpen(const HidInterfacePath& path, HidAccess access,
