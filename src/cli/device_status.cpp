@@ -76,10 +76,10 @@ std::string Fix(const std::string& devnode)
         return "    fix: give this user the node for the session:\n"
                "         sudo setfacl -m u:$USER:rw " +
                devnode + "\n";
-    return "    fix: install the udev rule 60-tz608.rules (the package puts it in\n"
-           "         /usr/lib/udev/rules.d), then plug the mouse in again, or:\n"
-           "         sudo cp 60-tz608.rules /etc/udev/rules.d/ && sudo udevadm control --reload "
-           "&& sudo udevadm trigger\n";
+    return std::string("    fix: install the udev rule 60-tz608.rules (the package puts it in\n"
+                       "         /usr/lib/udev/rules.d), then plug the mouse in again, or:\n"
+                       "         ") +
+           UDEV_RULE_STEPS + "\n";
 }
 
 } // namespace
@@ -91,11 +91,8 @@ MouseStatus DescribeMouseStatus(std::string* text)
     std::vector<HidUnreachableMouse> refused;
     for (const std::string& path : HidEnumerateInterfaces(&refused)) {
         const HidHandle probe = HidOpen(path, HidAccess::Probe);
-        HidAttributes attributes;
         HidCaps caps;
-        const bool mouse = HidGetAttributes(probe, &attributes) &&
-                           attributes.vendorId == DEVICE_VENDOR_ID &&
-                           attributes.productId == DEVICE_PRODUCT_ID && HidGetCaps(probe, &caps);
+        const bool mouse = IsTz608Mouse(probe) && HidGetCaps(probe, &caps);
         HidClose(probe);
         if (!mouse)
             continue;

@@ -74,14 +74,14 @@ void ReplaceChannel(std::atomic<HidHandle>& channel, HidHandle handle)
     WakeDeviceThreads();
 }
 
-bool IsMouse(HidHandle probe)
+} // namespace
+
+bool IsTz608Mouse(HidHandle probe)
 {
     HidAttributes attributes;
     return HidGetAttributes(probe, &attributes) && attributes.vendorId == DEVICE_VENDOR_ID &&
            attributes.productId == DEVICE_PRODUCT_ID;
 }
-
-} // namespace
 
 size_t ReadTransferLength()
 {
@@ -108,7 +108,7 @@ bool FindMouse()
         const std::string& path = interfaces[index];
         const HidHandle probe = HidOpen(path, HidAccess::Probe);
         g_devicePresent = 0;
-        if (!IsMouse(probe)) {
+        if (!IsTz608Mouse(probe)) {
             HidClose(probe);
             continue;
         }
@@ -234,17 +234,12 @@ std::string BusyMessage(const std::string& node, bool english)
 
 std::string PermissionMessage(const std::string& node, bool english)
 {
-    // The rule ships as 60-tz608.rules (installed in /usr/lib/udev/rules.d, or written by the
-    // build into its packaging folder).
-    constexpr const char* STEPS =
-        "sudo cp 60-tz608.rules /etc/udev/rules.d/ && sudo udevadm control --reload && "
-        "sudo udevadm trigger";
     if (english)
         return "The 【TZ-608】USB Mouse was found (" + node +
                "), but this user may not open it.\nInstall the udev rule 60-tz608.rules to "
                "grant access:\n" +
-               STEPS + "\nor plug the mouse in again after copying the rule.";
+               UDEV_RULE_STEPS + "\nor plug the mouse in again after copying the rule.";
     return "已找到【TZ-608】USB鼠标（" + node +
            "），但当前用户无权打开它。\n请安装 udev 规则 60-tz608.rules 以授予访问权限：\n" +
-           STEPS + "\n复制规则后也可以重新插拔鼠标。";
+           UDEV_RULE_STEPS + "\n复制规则后也可以重新插拔鼠标。";
 }
