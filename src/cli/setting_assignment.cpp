@@ -1,5 +1,6 @@
 #include "cli/setting_assignment.h"
 
+#include "core/model/function_choice.h"
 #include "core/model/settings_model.h"
 #include "core/skin/pointer_actions.h"
 #include "core/skin/skin_layout.h"
@@ -142,7 +143,7 @@ void ApplyAssignments(const std::vector<SettingAssignment>& assignments)
 std::string ProfileProblem()
 {
     if (std::none_of(g_buttonFunction.begin(), g_buttonFunction.end(),
-                     [](const auto& f) { return f == 1; }))
+                     [](const auto& f) { return f == PRIMARY_CLICK_FUNCTION; }))
         return "no button would keep the left click (function 1 on one of K0..K6)";
     if (std::none_of(g_dpiEnabled.begin(), g_dpiEnabled.end(),
                      [](const auto& on) { return on != 0; }))

@@ -3,6 +3,7 @@
 
 #include "../e2e/sim_process.h"
 #include "scoped_env.h"
+#include "silent_listener.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -376,27 +377,6 @@ TEST(HidPath, LocationIsTheNodeOrSocketOfAWellFormedPath)
     for (const auto& [path, location] : cases)
         EXPECT_EQ(HidInterfaceLocation(path), location) << path;
 }
-
-// A listener of this user that takes connections into its queue but never serves them.
-class SilentListener {
-public:
-    explicit SilentListener(const std::string& path)
-    {
-        m_fd.Reset(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        path.copy(address.sun_path, sizeof address.sun_path - 1);
-        m_listening =
-            bind(m_fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            listen(m_fd.Get(), 0) == 0;
-    }
-    bool Listening() const { return m_listening; }
-    int Fd() const { return m_fd.Get(); }
-
-private:
-    UniqueFd m_fd;
-    bool m_listening = false;
-};
 
 // Every wait on a virtual mouse is bounded: one that never accepts, never greets or never
 // acknowledges makes the call fail instead of hanging the caller.
