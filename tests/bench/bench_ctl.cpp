@@ -26,10 +26,7 @@ struct Setup {
     {
         folder = std::make_unique<CtlFolder>(temp.Path());
         sim = std::make_unique<SimProcess>(folder->VirtualDir(), temp.File("sim.log"));
-        for (char** entry = environ; *entry; ++entry)
-            env.emplace_back(*entry);
-        for (const auto& [name, value] : folder->Environment())
-            env.push_back(name + "=" + *value);
+        env = ChildProcess::Environment(folder->Environment());
     }
 };
 

@@ -41,15 +41,7 @@ public:
 
         std::vector<std::string> argStrings{program};
         argStrings.insert(argStrings.end(), args.begin(), args.end());
-        std::vector<std::string> envStrings;
-        for (char** entry = environ; *entry; ++entry) {
-            const std::string text = *entry;
-            if (!env.count(text.substr(0, text.find('='))))
-                envStrings.push_back(text);
-        }
-        for (const auto& [name, value] : env)
-            if (value)
-                envStrings.push_back(name + "=" + *value);
+        std::vector<std::string> envStrings = Environment(env);
 
         std::vector<char*> argv, envp;
         for (std::string& s : argStrings)
@@ -68,6 +60,21 @@ public:
         m_input = in[1];
         fcntl(m_output, F_SETFL, O_NONBLOCK);
         m_started = Clock::now();
+    }
+
+    // Our environment with the changes made: "NAME=value" entries for posix_spawn.
+    static std::vector<std::string> Environment(const EnvChanges& env)
+    {
+        std::vector<std::string> entries;
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string text = *entry;
+            if (!env.count(text.substr(0, text.find('='))))
+                entries.push_back(text);
+        }
+        for (const auto& [name, value] : env)
+            if (value)
+                entries.push_back(name + "=" + *value);
+        return entries;
     }
 
     ~ChildProcess()
@@ -112,7 +119,6 @@ public:
                 return m_text.find(text) != std::string::npos;
             }
             Drain(5);
-            Reap();
         }
     }
 
@@ -120,10 +126,8 @@ public:
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout)
     {
         const auto deadline = Clock::now() + timeout;
-        while (Running() && Clock::now() < deadline) {
+        while (Running() && Clock::now() < deadline)
             Drain(5);
-            Reap();
-        }
         Drain(0);
         return m_exit;
     }

@@ -13,8 +13,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int ADVANCED_TAB = 10;
-constexpr int CLOSE = 13;
 const std::string EXIT_REPORT = "07 20 00 00 00 00 00 00 00";
 constexpr size_t START_REPORTS = 14; // profile 1 of the shipped config.ini
 
@@ -48,18 +46,6 @@ protected:
     }
     bool WindowVisible() { return !WindowId().empty(); }
     std::string WindowState() { return X("xprop", {"-id", m_window, "WM_STATE"}); }
-
-    // Position and size of a window on the screen.
-    std::array<int, 4> Geometry(const std::string& id)
-    {
-        std::istringstream lines(X("xdotool", {"getwindowgeometry", "--shell", id}));
-        std::array<int, 4> g{};
-        for (std::string line; std::getline(lines, line);)
-            for (auto [key, i] : {std::pair{"X=", 0}, {"Y=", 1}, {"WIDTH=", 2}, {"HEIGHT=", 3}})
-                if (line.rfind(key, 0) == 0)
-                    g[i] = std::stoi(line.substr(std::string(key).size()));
-        return g;
-    }
 
     // The utility's visible windows besides the main one (the tray icon, the tray menu),
     // smallest first.
@@ -117,7 +103,7 @@ TEST_F(TrayOnX, CloseHidesToTheTrayWhoseShowBringsTheWindowBackOnItsPage)
     Start(Desktop::Tray);
     if (HasFatalFailure() || IsSkipped())
         return;
-    ClickItem(ADVANCED_TAB);
+    ClickItem(ADVANCED_TAB_ITEM);
     const auto g = Geometry(m_window);
     // Through a part of the window that is no item, then off it: no hover look in the pictures.
     MoveTo(g[0] + 5, g[1] + g[3] / 2);
@@ -125,7 +111,7 @@ TEST_F(TrayOnX, CloseHidesToTheTrayWhoseShowBringsTheWindowBackOnItsPage)
     const std::string before = Screenshot("before.png");
     ASSERT_FALSE(before.empty());
 
-    ClickItem(CLOSE);
+    ClickItem(CLOSE_ITEM);
     ASSERT_TRUE(WaitUntil([&] { return !WindowVisible(); })) << m_utility->Output();
     EXPECT_TRUE(m_utility->Running());
     ChooseFromTrayMenu(0);
@@ -137,7 +123,7 @@ TEST_F(TrayOnX, CloseHidesToTheTrayWhoseShowBringsTheWindowBackOnItsPage)
     EXPECT_EQ(Features(m_log).size(), START_REPORTS);
 
     // A plain click on the icon brings it back too (a StatusNotifierItem host sends only that).
-    ClickItem(CLOSE);
+    ClickItem(CLOSE_ITEM);
     ASSERT_TRUE(WaitUntil([&] { return !WindowVisible(); })) << m_utility->Output();
     const auto icon = Geometry(OtherWindows().at(0));
     ClickAt({icon[0] + icon[2] / 2, icon[1] + icon[3] / 2});
@@ -160,7 +146,7 @@ TEST_F(TrayOnX, WithoutATrayCloseMinimisesAndTheWindowManagersCloseEnds)
     Start(Desktop::NoTray);
     if (HasFatalFailure() || IsSkipped())
         return;
-    ClickItem(CLOSE);
+    ClickItem(CLOSE_ITEM);
     EXPECT_TRUE(WaitUntil([&] { return WindowState().find("Iconic") != std::string::npos; }))
         << WindowState();
     EXPECT_TRUE(m_utility->Running());
@@ -183,7 +169,7 @@ TEST_F(TrayOnX, OnABareServerCloseLeavesTheWindowUp)
     Start(Desktop::Bare);
     if (HasFatalFailure() || IsSkipped())
         return;
-    ClickItem(CLOSE);
+    ClickItem(CLOSE_ITEM);
     std::this_thread::sleep_for(500ms); // give a wrong hide time to happen
     EXPECT_TRUE(WindowVisible());
     EXPECT_TRUE(m_utility->Running());

@@ -110,15 +110,20 @@ public:
     // A window's top-left corner on the screen.
     ScreenPoint PositionOf(const std::string& id)
     {
+        const auto g = Geometry(id);
+        return {g[0], g[1]};
+    }
+
+    // A window's position and size on the screen: x, y, width, height.
+    std::array<int, 4> Geometry(const std::string& id)
+    {
         std::istringstream lines(m_x->Run("xdotool", {"getwindowgeometry", "--shell", id}));
-        ScreenPoint p;
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("X=", 0) == 0)
-                p.x = std::stoi(line.substr(2));
-            if (line.rfind("Y=", 0) == 0)
-                p.y = std::stoi(line.substr(2));
-        }
-        return p;
+        std::array<int, 4> g{};
+        for (std::string line; std::getline(lines, line);)
+            for (auto [key, i] : {std::pair{"X=", 0}, {"Y=", 1}, {"WIDTH=", 2}, {"HEIGHT=", 3}})
+                if (line.rfind(key, 0) == 0)
+                    g[i] = std::stoi(line.substr(std::string(key).size()));
+        return g;
     }
 
     // An item's x, y, width and height relative to the window, from a section of an English

@@ -92,15 +92,8 @@ public:
     // Waits up to ten seconds for the process to end; its exit status, or -1 while it runs.
     int Wait()
     {
-        for (int i = 0; i < 1000 && !m_reaped; ++i) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_reaped = true;
-                m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                break;
-            }
+        for (int i = 0; i < 1000 && Running(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
         return m_reaped ? m_status : -1;
     }
 
