@@ -97,7 +97,8 @@ private:
     void RetranslateMenus();
     void OpenWebsite();
     // Asks for a file to open, or to save to (confirming an overwrite); starts where the last
-    // dialog ended. Empty when cancelled, or when the utility ended while the dialog was up.
+    // dialog ended. A name to save to without an extension gets `defaultSuffix`. Empty when
+    // cancelled, or when the utility ended while the dialog was up.
     QString RunFileDialog(const QString& title, const QString& filter, bool save,
                           const QString& defaultSuffix = {});
 
