@@ -41,9 +41,9 @@ private:
 bool TrayAvailable();
 
 // "Start at login": writes or removes this user's login entry for a background start of this
-// executable; says so when that failed. The item shows whether the entry is there.
+// executable; says so when that failed. The item shows whether the entry is there
+// (AutostartEntryExists).
 void SetStartAtLogin(bool on);
-bool StartsAtLogin();
 
 // The about box: the window has no system menu, so the tray menu opens it.
 void ShowAboutBox(CKPL_DUruvaDlg* window);
