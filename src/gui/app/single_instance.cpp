@@ -2,6 +2,7 @@
 
 #include "core/model/settings_model.h"
 #include "core/platform/instance_socket.h"
+#include "core/platform/own_socket.h"
 
 #include <QDeadlineTimer>
 #include <QLocalServer>
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,14 +26,6 @@ QByteArray Bytes(std::string_view word)
 QByteArray Line(std::string_view word)
 {
     return Bytes(word) + '\n';
-}
-
-bool PeerIsThisUser(const QLocalSocket* socket)
-{
-    ucred peer{};
-    socklen_t length = sizeof peer;
-    const int fd = static_cast<int>(socket->socketDescriptor());
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == getuid();
 }
 
 } // namespace
@@ -115,7 +107,7 @@ void SingleInstance::AcceptConnections()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!PeerIsThisUser(socket)) {
+        if (!SocketPeerIsOwnUser(static_cast<int>(socket->socketDescriptor()))) {
             socket->abort();
             continue;
         }
