@@ -20,7 +20,7 @@
 #include <cstring>
 
 CTrayIcon::CTrayIcon(CKPL_DUruvaDlg* window)
-    : QObject(window), m_window(window), m_menu(new QMenu), m_show(m_menu->addAction(QString())),
+    : QObject(window), m_menu(new QMenu), m_show(m_menu->addAction(QString())),
       m_exit(m_menu->addAction(QString())), m_icon(new QSystemTrayIcon(this))
 {
     m_login = m_menu->addAction(QString());

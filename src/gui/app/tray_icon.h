@@ -28,7 +28,6 @@ public:
     QSystemTrayIcon* Icon() const { return m_icon; }
 
 private:
-    CKPL_DUruvaDlg* m_window;
     QMenu* m_menu;
     QAction* m_show;
     QAction* m_exit;
