@@ -149,17 +149,17 @@ int Apply(const std::vector<std::string>& args)
         return status;
 
     std::string reply;
-    switch (
-        AskRunningInstance("apply " + std::to_string(profile), APPLY_ANSWER_TIMEOUT_MS, &reply)) {
+    switch (AskRunningInstance(std::string(APPLY_REQUEST) + std::to_string(profile),
+                               APPLY_ANSWER_TIMEOUT_MS, &reply)) {
     case InstanceAnswer::Answered:
-        if (reply == "applied") {
+        if (reply == APPLIED_REPLY) {
             std::fprintf(stderr, "tz608ctl: the running tz608 applied profile %d\n",
                          static_cast<int>(profile));
             return EXIT_OK;
         }
         std::fprintf(stderr, "tz608ctl: the running tz608 did not apply profile %d: %s\n",
                      static_cast<int>(profile),
-                     reply.rfind("failed ", 0) == 0 ? reply.c_str() + 7 : reply.c_str());
+                     reply.c_str() + (reply.starts_with(FAILED_REPLY) ? FAILED_REPLY.size() : 0));
         return EXIT_FAILED;
     case InstanceAnswer::NoAnswer:
         std::fprintf(stderr, "tz608ctl: a tz608 window is running but does not answer\n");

@@ -92,8 +92,10 @@ protected:
         PointerTest::TearDown();
     }
 
+    // Types `name` into the name box, as the user does after clicking it, and clicks Add.
     void AddNamed(const QString& name)
     {
+        g_macroNameEdit->setFocus(Qt::MouseFocusReason);
         g_macroNameEdit->setText(name);
         Click(Layout::Advanced, ADD_MACRO_ITEM);
     }
@@ -141,6 +143,9 @@ protected:
 
 TEST_F(MacroPanelTest, AddSelectDeleteAndTheNameList)
 {
+    // An active window, as on a desktop: the focus moves from the name box to the list on each
+    // add, and a list taking the focus without a current row makes its first row current.
+    QApplication::setActiveWindow(&Dialog());
     AddNamed(QStringLiteral("first"));
     AddNamed(QStringLiteral("Second"));
     AddNamed(QStringLiteral("second")); // names differ by letter case: a third macro
@@ -270,6 +275,32 @@ TEST_F(MacroPanelTest, RecordingTakesKeysWithTheirTimesAndHoldsTheKeyboard)
     // A key now goes where the focus is, not to the recorder.
     Key(X_C, true, 6000);
     EXPECT_EQ(g_macros[0].eventCount, 4);
+}
+
+TEST_F(MacroPanelTest, AClickOnTheNameListKeepsItsNamesAndARefusedOneGoesBack)
+{
+    AddNamed(QStringLiteral("one"));
+    AddNamed(QStringLiteral("two"));
+    // The names stay while a click is handled: only the selection follows it.
+    int removed = 0;
+    QObject counter; // ends the connections with the test
+    const auto count = [&removed] { ++removed; };
+    QObject::connect(g_macroList->model(), &QAbstractItemModel::modelReset, &counter, count);
+    QObject::connect(g_macroList->model(), &QAbstractItemModel::rowsRemoved, &counter, count);
+    g_macroList->setCurrentRow(0);
+    EXPECT_EQ(g_currentMacro, 0);
+    EXPECT_EQ(removed, 0);
+
+    // While recording, a click on another name is refused: the list goes back.
+    g_macroList->setCurrentRow(1);
+    Click(Layout::Advanced, RECORD_ITEM);
+    ASSERT_EQ(g_recording, 1);
+    g_macroList->setCurrentRow(0);
+    EXPECT_EQ(g_currentMacro, 1);
+    EXPECT_EQ(g_macroList->currentRow(), 1);
+    EXPECT_EQ(g_macroNameEdit->text(), QStringLiteral("two"));
+    EXPECT_EQ(Texts(*g_macroList), (QStringList{"one", "two"}));
+    EXPECT_EQ(removed, 0);
 }
 
 TEST_F(MacroPanelTest, HidingOrMinimisingTheWindowEndsARecording)

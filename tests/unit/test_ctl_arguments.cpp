@@ -1,10 +1,13 @@
 // The pieces of tz608ctl that turn text into settings and files: KEY=VALUE arguments and the Exec
-// line of the login entry.
+// line of the login entry, and whether that entry is there.
 #include "cli/setting_assignment.h"
 #include "core/config/autostart.h"
+#include "scoped_env.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 TEST(CtlAssignment, ReadsKeysInAnyCaseAndOnlyPlainNumbersInRange)
@@ -57,4 +60,18 @@ TEST(CtlAutostart, ExecLineQuotesWhatTheDesktopEntryFormatNeeds)
     };
     for (const auto& [path, exec] : cases)
         EXPECT_EQ(DesktopExecLine(path), exec) << path;
+}
+
+TEST(CtlAutostart, TheEntryExistsOnlyAsAFile)
+{
+    TempDir config;
+    const ScopedEnv home("XDG_CONFIG_HOME", config.Path().string());
+    EXPECT_FALSE(AutostartEntryExists());
+    std::filesystem::create_directories(config.File("autostart/tz608.desktop"));
+    EXPECT_FALSE(AutostartEntryExists()) << "a folder of that name is no entry";
+    std::filesystem::remove(config.File("autostart/tz608.desktop"));
+    ASSERT_TRUE(SetAutostart(true, "/usr/bin/tz608"));
+    EXPECT_TRUE(AutostartEntryExists());
+    ASSERT_TRUE(SetAutostart(false, "/usr/bin/tz608"));
+    EXPECT_FALSE(AutostartEntryExists());
 }

@@ -224,17 +224,6 @@ TEST_F(ProfileReset, AnEndUnderAMessageStopsTheReset)
     EXPECT_EQ(ReadSection(g_configPath, "Config6")["FIRE_TIME"], applied);
 }
 
-TEST(ProfileExport, IniIsAppendedOnlyToANameWithoutExtension)
-{
-    const std::pair<std::string, std::string> cases[] = {
-        {"/home/u/mouse", "/home/u/mouse.ini"},     {"/home/u/mouse.ini", "/home/u/mouse.ini"},
-        {"/home/u/mouse.INI", "/home/u/mouse.INI"}, {"/home/u/mouse.txt", "/home/u/mouse.txt"},
-        {"/home/u.d/mouse", "/home/u.d/mouse.ini"}, {"relative", "relative.ini"},
-    };
-    for (const auto& [chosen, written] : cases)
-        EXPECT_EQ(WithIniExtension(chosen), written) << chosen;
-}
-
 TEST(ProfileExport, MergesTheExchangeSectionIntoAnExistingFile)
 {
     TempDir dir;

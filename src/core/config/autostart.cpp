@@ -13,6 +13,13 @@ std::string AutostartEntryPath()
     return config.empty() ? std::string() : config + "/autostart/tz608.desktop";
 }
 
+bool AutostartEntryExists()
+{
+    const std::string path = AutostartEntryPath();
+    struct stat info {};
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 std::string DesktopExecLine(const std::string& program)
 {
     // Inside double quotes, '"', '`', '$' and '\' take a backslash; '%' is always doubled.

@@ -8,6 +8,9 @@
 // The entry's path for this user; empty when the user has no home folder.
 std::string AutostartEntryPath();
 
+// Whether this user's entry is there, as a file.
+bool AutostartEntryExists();
+
 // The entry's text for the utility at utilityPath.
 std::string AutostartEntry(const std::string& utilityPath);
 

@@ -5,10 +5,6 @@
 
 #include <string>
 
-// The path a chosen file name stands for: ".ini" is appended when the name has no extension of
-// its own (as a save dialog with a default extension does).
-std::string WithIniExtension(const std::string& path);
-
 // Writes the settings into the exchange section (Config7) of the file at `path`, creating it when
 // missing; its other sections and lines stay as they are.
 FileStatus ExportProfile(const std::string& path);

@@ -7,6 +7,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+// The words of those lines, without their '\n'.
+inline constexpr std::string_view SHOW_REQUEST = "show";
+inline constexpr std::string_view SHOWN_REPLY = "shown";
+inline constexpr std::string_view APPLY_REQUEST = "apply "; // then the profile number
+inline constexpr std::string_view APPLIED_REPLY = "applied";
+inline constexpr std::string_view FAILED_REPLY = "failed "; // then the reason
 
 // The folder's path; nothing is created or checked.
 std::string InstanceFolderPath();

@@ -97,15 +97,22 @@ private:
     void RetranslateMenus();
     void OpenWebsite();
     // Asks for a file to open, or to save to (confirming an overwrite); starts where the last
-    // dialog ended. Empty when cancelled, or when the utility ended while the dialog was up.
+    // dialog ended. A name to save to without an extension gets `defaultSuffix`. Empty when
+    // cancelled, or when the utility ended while the dialog was up.
     QString RunFileDialog(const QString& title, const QString& filter, bool save,
                           const QString& defaultSuffix = {});
 
     // The macro panel of the advanced page.
     void ConnectMacroPanel();
     void OnMacroPanelItem(int item);
-    // Shows the macro state in the four controls; the name box follows the selected macro when
-    // `withName`, else it keeps what the user typed.
+    // After the macro table was replaced (import, reset, language switch) or when the panel is
+    // shown: keeps the selection within the table, fills the name list anew and shows the panel.
+    void RefreshMacroPanel();
+    // Fills the name list from the table, for a change of its names, with the selected macro
+    // current.
+    void ShowMacroNames();
+    // Shows the macro state in the four controls (the name list's selection, not its names); the
+    // name box follows the selected macro when `withName`, else it keeps what the user typed.
     void ShowMacroPanel(bool withName);
     void ShowEventRows();
     void OnSelChangeMacroList(int row);

@@ -2,6 +2,7 @@
 
 #include "core/model/settings_model.h"
 #include "core/platform/instance_socket.h"
+#include "core/platform/own_socket.h"
 
 #include <QDeadlineTimer>
 #include <QLocalServer>
@@ -11,22 +12,19 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-const QByteArray SHOW_REQUEST = "show\n";
-const QByteArray SHOW_ACK = "shown\n";
-const QByteArray APPLY_REQUEST = "apply ";
-
-bool PeerIsThisUser(const QLocalSocket* socket)
+QByteArray Bytes(std::string_view word)
 {
-    ucred peer{};
-    socklen_t length = sizeof peer;
-    const int fd = static_cast<int>(socket->socketDescriptor());
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == getuid();
+    return QByteArray(word.data(), static_cast<qsizetype>(word.size()));
+}
+
+// A whole line of the protocol, with its newline.
+QByteArray Line(std::string_view word)
+{
+    return Bytes(word) + '\n';
 }
 
 } // namespace
@@ -62,18 +60,19 @@ void SingleInstance::SetApplyHandler(ApplyHandler handler)
 
 QByteArray SingleInstance::AnswerApply(const QByteArray& line)
 {
-    if (line.startsWith(APPLY_REQUEST) && line.endsWith('\n')) {
-        const QByteArray number = line.mid(APPLY_REQUEST.size()).chopped(1);
+    const QByteArray request = Bytes(APPLY_REQUEST);
+    if (line.startsWith(request) && line.endsWith('\n')) {
+        const QByteArray number = line.mid(request.size()).chopped(1);
         bool ok = false;
         const int profile = number.toInt(&ok);
         if (!ok || number.size() != 1 || !IsUserProfile(profile))
-            return "failed no such profile\n";
+            return Bytes(FAILED_REPLY) + "no such profile\n";
         const QString refusal = m_applyHandler ? m_applyHandler(profile)
                                                : QStringLiteral("the window cannot apply profiles");
         if (refusal.isEmpty())
-            return "applied\n";
+            return Line(APPLIED_REPLY);
         // The reason is one line of the answer.
-        return "failed " + refusal.simplified().toUtf8() + '\n';
+        return Bytes(FAILED_REPLY) + refusal.simplified().toUtf8() + '\n';
     }
     return {};
 }
@@ -107,15 +106,15 @@ void SingleInstance::AcceptConnections()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!PeerIsThisUser(socket)) {
+        if (!SocketPeerIsOwnUser(static_cast<int>(socket->socketDescriptor()))) {
             socket->abort();
             continue;
         }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             while (socket->canReadLine()) {
                 const QByteArray line = socket->readLine(64);
-                if (line == SHOW_REQUEST) {
-                    socket->write(SHOW_ACK);
+                if (line == Line(SHOW_REQUEST)) {
+                    socket->write(Line(SHOWN_REPLY));
                     socket->flush();
                     emit showRequested();
                     continue;
@@ -146,7 +145,7 @@ bool SingleInstance::RequestShow(int timeoutMs)
         socket.abort();
         QThread::msleep(20);
     }
-    socket.write(SHOW_REQUEST);
+    socket.write(Line(SHOW_REQUEST));
     if (!socket.waitForBytesWritten(qMax<qint64>(1, deadline.remainingTime())))
         return false;
     while (!socket.canReadLine()) {
@@ -154,5 +153,5 @@ bool SingleInstance::RequestShow(int timeoutMs)
             !socket.waitForReadyRead(qMax<qint64>(1, deadline.remainingTime())))
             return false;
     }
-    return socket.readLine(64) == SHOW_ACK;
+    return socket.readLine(64) == Line(SHOWN_REPLY);
 }

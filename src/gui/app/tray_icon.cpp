@@ -18,10 +18,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 CTrayIcon::CTrayIcon(CKPL_DUruvaDlg* window)
-    : QObject(window), m_window(window), m_menu(new QMenu), m_show(m_menu->addAction(QString())),
+    : QObject(window), m_menu(new QMenu), m_show(m_menu->addAction(QString())),
       m_exit(m_menu->addAction(QString())), m_icon(new QSystemTrayIcon(this))
 {
     m_login = m_menu->addAction(QString());
@@ -38,17 +37,18 @@ CTrayIcon::CTrayIcon(CKPL_DUruvaDlg* window)
     connect(m_exit, &QAction::triggered, window, [] { ExitDriver(); });
     connect(m_login, &QAction::triggered, window, [this](bool on) {
         SetStartAtLogin(on);
-        m_login->setChecked(StartsAtLogin());
+        m_login->setChecked(AutostartEntryExists());
     });
     // tz608ctl may have switched it meanwhile.
-    connect(m_menu, &QMenu::aboutToShow, this, [this] { m_login->setChecked(StartsAtLogin()); });
+    connect(m_menu, &QMenu::aboutToShow, this,
+            [this] { m_login->setChecked(AutostartEntryExists()); });
     connect(m_about, &QAction::triggered, window, [window] { ShowAboutBox(window); });
     connect(m_icon, &QSystemTrayIcon::activated, window,
             [window](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
                     window->ShowAndRestore();
             });
-    m_login->setChecked(StartsAtLogin());
+    m_login->setChecked(AutostartEntryExists());
     Retranslate();
 }
 
@@ -89,12 +89,6 @@ void SetStartAtLogin(bool on)
     ShowMessageBox(g_englishUi == 1
                        ? "The start at login could not be changed (" + path + "): " + reason
                        : "无法更改登录时启动（" + path + "）：" + reason);
-}
-
-bool StartsAtLogin()
-{
-    struct stat info {};
-    return stat(AutostartEntryPath().c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool TrayAvailable()

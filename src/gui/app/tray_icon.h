@@ -28,7 +28,6 @@ public:
     QSystemTrayIcon* Icon() const { return m_icon; }
 
 private:
-    CKPL_DUruvaDlg* m_window;
     QMenu* m_menu;
     QAction* m_show;
     QAction* m_exit;
@@ -41,9 +40,9 @@ private:
 bool TrayAvailable();
 
 // "Start at login": writes or removes this user's login entry for a background start of this
-// executable; says so when that failed. The item shows whether the entry is there.
+// executable; says so when that failed. The item shows whether the entry is there
+// (AutostartEntryExists).
 void SetStartAtLogin(bool on);
-bool StartsAtLogin();
 
 // The about box: the window has no system menu, so the tray menu opens it.
 void ShowAboutBox(CKPL_DUruvaDlg* window);

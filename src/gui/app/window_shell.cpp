@@ -4,7 +4,6 @@
 
 #include "core/config/profile_reset.h"
 #include "core/device/feature_reports.h"
-#include "core/macro/macro_panel.h"
 #include "core/model/app_folder.h"
 #include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
@@ -85,10 +84,8 @@ void CKPL_DUruvaDlg::ResetToDefaults()
         ::ResetToDefaults(g_configPath, ShippedConfigPath(), [this] { return m_destroyed; });
     if (outcome.ended || m_destroyed)
         return;
-    if (outcome.macrosReset && g_currentPage == PAGE_ADVANCED) {
-        RefillMacroList();
-        ShowMacroPanel(true);
-    }
+    if (outcome.macrosReset && g_currentPage == PAGE_ADVANCED)
+        RefreshMacroPanel();
     update();
     if (!outcome.saved)
         ShowMessageBox(FileStatusMessage(outcome.saved, g_englishUi == 1));
@@ -104,10 +101,8 @@ void CKPL_DUruvaDlg::SwitchLanguage(int32_t englishUi)
     const bool english = g_englishUi == 1;
     UseQtTranslation(english);
     RestyleAdvancedControls();
-    if (g_currentPage == PAGE_ADVANCED) {
-        RefillMacroList();
-        ShowMacroPanel(true);
-    }
+    if (g_currentPage == PAGE_ADVANCED)
+        RefreshMacroPanel();
     RetranslateMenus();
     SetTitle();
     ShowPointerHints();

@@ -33,15 +33,6 @@ int EventListRowAt(const CEditableListBox& list, QPoint point)
     return static_cast<int>(std::floor(double(point.y() - top) / height));
 }
 
-// The number a delay row shows ("    30ms" shows 30).
-QString DelayOfRow(const QString& row)
-{
-    QString text = row.trimmed();
-    if (text.endsWith(QStringLiteral("ms")))
-        text.chop(2);
-    return text;
-}
-
 } // namespace
 
 bool CKPL_DUruvaDlg::eventFilter(QObject* watched, QEvent* event)
@@ -96,8 +87,9 @@ void CKPL_DUruvaDlg::RunEventMenuCommand(const EventMenuCommand& command)
         break;
     case EventMenuCommand::ModifyDelay:
         if (const std::optional<DelayEditTarget> target = OnModifyDelay()) {
-            const QListWidgetItem* row = g_eventList->currentItem();
-            g_eventList->BeginEdit(row ? DelayOfRow(row->text()) : QString());
+            // The editor starts with the number the delay row shows, without its "ms".
+            const uint16_t delay = CopyMacroRecord(g_macros, target->macro).delays[target->event];
+            g_eventList->BeginEdit(QString::number(delay));
             // Set after BeginEdit, which ends an edit still open and so clears the target.
             if (g_eventList->Editing())
                 m_delayEdit = target;

@@ -34,12 +34,14 @@ void CKPL_DUruvaDlg::OnMacroPanelItem(int item)
         ExportMacros();
         return;
     case ADD_MACRO_ITEM:
-        AddMacro(g_macroNameEdit->text().toStdU16String());
+        if (AddMacro(g_macroNameEdit->text().toStdU16String()) == PanelResult::Done)
+            ShowMacroNames();
         g_macroList->setFocus(Qt::OtherFocusReason);
         ShowMacroPanel(false);
         return;
     case DELETE_MACRO_ITEM:
-        DeleteMacro(g_macroList->currentRow());
+        if (DeleteMacro(g_macroList->currentRow()) == PanelResult::Done)
+            ShowMacroNames();
         ShowMacroPanel(true);
         return;
     case RECORD_ITEM:
@@ -66,6 +68,26 @@ void CKPL_DUruvaDlg::OnMacroPanelItem(int item)
     }
 }
 
+void CKPL_DUruvaDlg::RefreshMacroPanel()
+{
+    RefillMacroList();
+    ShowMacroNames();
+    ShowMacroPanel(true);
+}
+
+void CKPL_DUruvaDlg::ShowMacroNames()
+{
+    if (!g_macroList)
+        return;
+    const QSignalBlocker blocker(g_macroList);
+    g_macroList->clear();
+    for (const std::u16string& name : MacroNames())
+        g_macroList->addItem(QString::fromStdU16String(name));
+    // At once: a list taking the focus without a current row would make its first row current,
+    // and select that macro as a click does.
+    g_macroList->setCurrentRow(SelectedMacro());
+}
+
 void CKPL_DUruvaDlg::ShowMacroPanel(bool withName)
 {
     if (!g_macroList)
@@ -73,9 +95,6 @@ void CKPL_DUruvaDlg::ShowMacroPanel(bool withName)
     {
         // What the code selects is not the user's choice.
         const QSignalBlocker blocker(g_macroList);
-        g_macroList->clear();
-        for (const std::u16string& name : MacroNames())
-            g_macroList->addItem(QString::fromStdU16String(name));
         g_macroList->setCurrentRow(SelectedMacro());
     }
     if (withName)
@@ -116,8 +135,7 @@ void CKPL_DUruvaDlg::ImportMacros()
     if (path.isEmpty())
         return;
     ReadMacroFile(path.toStdString(), g_macros, g_macroCount, MAX_USER_MACROS);
-    RefillMacroList();
-    ShowMacroPanel(true);
+    RefreshMacroPanel();
     update();
 }
 

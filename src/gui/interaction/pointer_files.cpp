@@ -5,6 +5,7 @@
 #include "core/config/profile_export.h"
 #include "core/config/profile_import.h"
 #include "core/model/settings_model.h"
+#include "core/platform/default_extension.h"
 #include "core/platform/message_box.h"
 
 #include <QDesktopServices>
@@ -33,7 +34,11 @@ QString CKPL_DUruvaDlg::RunFileDialog(const QString& title, const QString& filte
     if (m_destroyed || !accepted || files.isEmpty())
         return {};
     m_dialogFolder = QFileInfo(files.first()).absolutePath();
-    return files.first();
+    if (!save || defaultSuffix.isEmpty())
+        return files.first();
+    // A dialog of the desktop may hand the name back without the default extension.
+    return QString::fromStdString(
+        WithDefaultExtension(files.first().toStdString(), defaultSuffix.toStdString()));
 }
 
 void CKPL_DUruvaDlg::ImportProfileFromFile()
@@ -53,14 +58,12 @@ void CKPL_DUruvaDlg::ImportProfileFromFile()
 void CKPL_DUruvaDlg::ExportProfileToFile()
 {
     const bool english = g_englishUi == 1;
-    const QString chosen =
+    const QString path =
         RunFileDialog(english ? QStringLiteral("Export the profile") : QStringLiteral("导出配置"),
                       QStringLiteral("All Files(*.ini)"), true, QStringLiteral("ini"));
-    if (chosen.isEmpty())
+    if (path.isEmpty())
         return;
-    // A dialog of the desktop may hand the name back without the default extension.
-    const std::string path = WithIniExtension(chosen.toStdString());
-    if (const FileStatus saved = ExportProfile(path); !saved)
+    if (const FileStatus saved = ExportProfile(path.toStdString()); !saved)
         ShowMessageBox(FileStatusMessage(saved, english));
     update();
 }

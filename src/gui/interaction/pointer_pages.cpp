@@ -1,7 +1,6 @@
 // The three pages of the main window and what entering and leaving each one does.
 #include "gui/app/main_dialog.h"
 
-#include "core/macro/macro_panel.h"
 #include "core/model/pointer_state.h"
 #include "core/skin/preview_thread.h"
 #include "gui/render/advanced_controls.h"
@@ -30,8 +29,7 @@ void CKPL_DUruvaDlg::EnterAdvancedPage()
 {
     g_currentPage = PAGE_ADVANCED;
     CreateAdvancedControls(this);
-    RefillMacroList();
-    ShowMacroPanel(true);
+    RefreshMacroPanel();
     RepaintPage();
 }
 
