@@ -106,24 +106,27 @@ void LoadProfile(const std::string& path, int32_t number, bool fromTemplate)
         ShowMessageBox(FileStatusMessage(status, g_englishUi == 1));
 }
 
-bool LoadProfileSection(const ProfileDocument& document, int32_t number)
+namespace {
+
+bool ApplyExistingSection(const ProfileDocument& document, const std::string& section)
 {
     std::lock_guard lock(g_storeMutex);
-    const std::string section = ProfileSection(number);
     if (!document.HasSection(section))
         return false;
     ApplySection(document, section);
     return true;
 }
 
+} // namespace
+
+bool LoadProfileSection(const ProfileDocument& document, int32_t number)
+{
+    return ApplyExistingSection(document, ProfileSection(number));
+}
+
 bool LoadProfileTemplate(const ProfileDocument& document, int32_t number)
 {
-    std::lock_guard lock(g_storeMutex);
-    const std::string section = TemplateSection(number);
-    if (!document.HasSection(section))
-        return false;
-    ApplySection(document, section);
-    return true;
+    return ApplyExistingSection(document, TemplateSection(number));
 }
 
 FileStatus SaveProfile(const std::string& path, int32_t number)
