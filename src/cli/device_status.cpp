@@ -1,7 +1,7 @@
 #include "cli/device_status.h"
 
 #include "core/device/device_link.h"
-#include "core/platform/hid.h"
+#include "core/platform/hid/hid.h"
 
 #include <cerrno>
 #include <climits>

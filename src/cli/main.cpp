@@ -10,8 +10,8 @@
 #include "core/config/profile_import.h"
 #include "core/config/profile_store.h"
 #include "core/model/settings_model.h"
-#include "core/platform/instance_socket.h"
-#include "core/platform/message_box.h"
+#include "core/platform/os/instance_socket.h"
+#include "core/platform/diag/message_box.h"
 
 #include <cerrno>
 #include <climits>

@@ -2,7 +2,7 @@
 // every edit, so the goal is a median of at most 5 ms. Once for the rows alone, once with the
 // list control of the window filled from them (offscreen platform).
 #include "core/macro/event_list.h"
-#include "gui/interaction/event_list_box.h"
+#include "gui/widgets/event_list_box.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -7,10 +7,10 @@
 #include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
 #include "core/skin/skin_layout.h"
-#include "gui/app/gui_state.h"
-#include "gui/interaction/function_menu.h"
-#include "gui/interaction/function_menu_dialogs.h"
-#include "gui/render/skin_image.h"
+#include "gui/skin/language_fonts.h"
+#include "gui/popups/function_menu.h"
+#include "gui/popups/function_menu_dialogs.h"
+#include "gui/skin/skin_image.h"
 #include "shipped_skin.h"
 
 #include <QApplication>

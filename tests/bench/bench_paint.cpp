@@ -6,10 +6,10 @@
 #include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
 #include "core/skin/skin_layout.h"
-#include "gui/app/gui_state.h"
-#include "gui/render/page_painter.h"
-#include "gui/render/skin_image.h"
-#include "gui/render/window_shape.h"
+#include "gui/skin/language_fonts.h"
+#include "gui/skin/page_painter.h"
+#include "gui/skin/skin_image.h"
+#include "gui/skin/window_shape.h"
 #include "shipped_skin.h"
 
 #include <QApplication>

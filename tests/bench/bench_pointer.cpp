@@ -7,9 +7,9 @@
 #include "core/model/settings_model.h"
 #include "core/skin/pointer_actions.h"
 #include "core/skin/skin_layout.h"
-#include "gui/app/gui_state.h"
-#include "gui/app/main_dialog.h"
-#include "gui/render/window_shape.h"
+#include "gui/skin/language_fonts.h"
+#include "gui/main_window/main_dialog.h"
+#include "gui/skin/window_shape.h"
 #include "shipped_skin.h"
 
 #include <QApplication>

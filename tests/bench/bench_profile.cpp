@@ -11,7 +11,7 @@
 
 #include "core/config/profile_store.h"
 #include "core/model/settings_model.h"
-#include "core/platform/atomic_file.h"
+#include "core/platform/files/atomic_file.h"
 
 namespace {
 

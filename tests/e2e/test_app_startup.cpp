@@ -1,6 +1,6 @@
 // The tz608 executable as a user starts it: one instance per user, and where it keeps its files.
 #include "child_process.h"
-#include "core/platform/profile_file.h"
+#include "core/platform/ini/profile_file.h"
 #include "portable_folder.h"
 #include "sim_process.h"
 

@@ -6,7 +6,7 @@
 #include "test_support.h"
 #include "utility_process.h"
 
-#include "core/platform/profile_file.h"
+#include "core/platform/ini/profile_file.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "test_support.h"
 #include "utility_process.h"
 
-#include "core/platform/run_program.h"
+#include "core/platform/os/run_program.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "core/macro/macro_file.h"
 #include "core/model/macro_model.h"
-#include "core/platform/profile_file.h"
+#include "core/platform/ini/profile_file.h"
 
 #include <gtest/gtest.h>
 

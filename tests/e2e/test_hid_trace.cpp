@@ -1,5 +1,5 @@
 // TZ608_TRACE=1: every report sent or read appears on standard error with a timestamp.
-#include "core/platform/hid.h"
+#include "core/platform/hid/hid.h"
 
 #include "sim_process.h"
 

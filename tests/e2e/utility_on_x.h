@@ -12,8 +12,8 @@
 
 #include "core/macro/macro_file.h"
 #include "core/model/macro_model.h"
-#include "core/platform/leading_int.h"
-#include "core/platform/profile_file.h"
+#include "core/platform/ini/leading_int.h"
+#include "core/platform/ini/profile_file.h"
 #include "core/skin/pointer_actions.h"
 #include "core/skin/skin_layout.h"
 

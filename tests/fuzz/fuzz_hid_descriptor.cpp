@@ -1,5 +1,5 @@
 // Report descriptors come from the device (sysfs) or a virtual mouse's hello.
-#include "core/platform/hid_descriptor.h"
+#include "core/platform/hid/hid_descriptor.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to a layout loader as its layout file.
 #include "core/model/settings_model.h"
-#include "core/platform/message_box.h"
+#include "core/platform/diag/message_box.h"
 #include "core/skin/skin_layout.h"
 
 #include <cstddef>

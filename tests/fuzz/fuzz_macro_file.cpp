@@ -1,7 +1,7 @@
 // Macro files come from anywhere the user imports them from: any bytes must read without a
 // crash, without a write outside the tables, and with counts inside the tables.
 #include "core/macro/macro_file.h"
-#include "core/platform/message_box.h"
+#include "core/platform/diag/message_box.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The pointer settings file is outside input: any content reads as a value or as a failed
 // read, and a write sets its line and keeps the other one.
-#include "core/platform/pointer_settings.h"
+#include "core/platform/desktop/pointer_settings.h"
 
 #include <cstdlib>
 #include <filesystem>

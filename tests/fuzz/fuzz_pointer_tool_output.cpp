@@ -1,8 +1,8 @@
 // What the desktop tools print is outside input (device names come from the devices): any
 // output parses without fault, and every name the parsers hand on is safe to put into a
 // settings path or a bus object path.
-#include "core/platform/pointer_settings_tool_output.h"
-#include "core/platform/pointer_speed_scale.h"
+#include "core/platform/desktop/pointer_settings_tool_output.h"
+#include "core/platform/desktop/pointer_speed_scale.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/platform/profile_file.h"
+#include "core/platform/ini/profile_file.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Frames come from the other end of a virtual mouse connection. The input is cut into chunks
 // as a socket might deliver it; the frames must not depend on where the cuts fall.
-#include "core/platform/hid_descriptor.h"
-#include "core/platform/virtual_wire.h"
+#include "core/platform/hid/hid_descriptor.h"
+#include "core/platform/hid/wire/virtual_wire.h"
 
 #include <cstdlib>
 

@@ -8,9 +8,9 @@
 #include "core/model/settings_model.h"
 #include "core/skin/preview_thread.h"
 #include "core/skin/skin_layout.h"
-#include "gui/app/gui_state.h"
-#include "gui/render/page_painter.h"
-#include "gui/render/skin_image.h"
+#include "gui/skin/language_fonts.h"
+#include "gui/skin/page_painter.h"
+#include "gui/skin/skin_image.h"
 
 #include <QColor>
 #include <QImage>

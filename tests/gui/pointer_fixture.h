@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/model/pointer_state.h"
-#include "core/platform/profile_file.h"
+#include "core/platform/ini/profile_file.h"
 #include "core/skin/hit_test.h"
 #include "core/skin/preview_thread.h"
 #include "started_window.h"

@@ -7,7 +7,7 @@
 #include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
 #include "core/skin/skin_layout.h"
-#include "gui/app/gui_state.h"
+#include "gui/skin/language_fonts.h"
 
 #include <QApplication>
 #include <QImage>

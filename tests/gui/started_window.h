@@ -4,7 +4,7 @@
 
 #include "core/device/device_link.h"
 #include "core/model/settings_model.h"
-#include "gui/app/main_dialog.h"
+#include "gui/main_window/main_dialog.h"
 #include "shipped_skins.h"
 #include "virtual_mouse.h"
 

@@ -1,9 +1,9 @@
 // The advanced page's child controls: placement, colours and font.
 #include "core/model/settings_model.h"
 #include "core/skin/skin_layout.h"
-#include "gui/app/gui_state.h"
-#include "gui/interaction/event_list_box.h"
-#include "gui/render/advanced_controls.h"
+#include "gui/skin/language_fonts.h"
+#include "gui/widgets/event_list_box.h"
+#include "gui/widgets/advanced_controls.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

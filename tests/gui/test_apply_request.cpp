@@ -1,6 +1,6 @@
 // The "apply N" request of the command-line tool on the running utility's instance socket: the
 // core's client against the window side's server, one answer line per request.
-#include "core/platform/instance_socket.h"
+#include "core/platform/os/instance_socket.h"
 #include "gui/app/single_instance.h"
 
 #include <QCoreApplication>

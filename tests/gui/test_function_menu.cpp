@@ -2,8 +2,8 @@
 // heights: rows under the pointer, choices, the second-level menu's place and life, placement on
 // the screen, and the menus' end with the main window.
 #include "core/model/function_choice.h"
-#include "gui/interaction/function_menu.h"
-#include "gui/interaction/function_menu_dialogs.h"
+#include "gui/popups/function_menu.h"
+#include "gui/popups/function_menu_dialogs.h"
 #include "paint_fixture.h"
 #include "popup_fixture.h"
 

@@ -3,11 +3,11 @@
 #include "core/macro/macro_file.h"
 #include "core/macro/recorder.h"
 #include "core/model/macro_model.h"
-#include "core/platform/message_box.h"
+#include "core/platform/diag/message_box.h"
 #include "core/skin/pointer_actions.h"
 #include "file_dialog_answer.h"
-#include "gui/interaction/event_list_box.h"
-#include "gui/render/advanced_controls.h"
+#include "gui/widgets/event_list_box.h"
+#include "gui/widgets/advanced_controls.h"
 #include "pointer_fixture.h"
 
 #include <QKeyEvent>

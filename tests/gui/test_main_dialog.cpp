@@ -1,9 +1,9 @@
 #include "core/device/device_link.h"
 #include "core/model/settings_model.h"
-#include "core/platform/message_box.h"
-#include "gui/app/gui_state.h"
-#include "gui/app/main_dialog.h"
-#include "gui/interaction/message_box_qt.h"
+#include "core/platform/diag/message_box.h"
+#include "gui/skin/language_fonts.h"
+#include "gui/main_window/main_dialog.h"
+#include "gui/popups/message_box_qt.h"
 #include "shipped_skins.h"
 #include "started_window.h"
 

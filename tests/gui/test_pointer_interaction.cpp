@@ -1,10 +1,10 @@
 // The main window driven with the pointer: what a press or release on each item does to the
 // settings, the pages, the profile file and the window.
-#include "core/platform/message_box.h"
+#include "core/platform/diag/message_box.h"
 #include "core/skin/pointer_actions.h"
 #include "file_dialog_answer.h"
-#include "gui/interaction/function_menu.h"
-#include "gui/render/advanced_controls.h"
+#include "gui/popups/function_menu.h"
+#include "gui/widgets/advanced_controls.h"
 #include "pointer_fixture.h"
 
 #include <QDesktopServices>

@@ -1,9 +1,9 @@
 // The default skin as it ships: the layout files of both languages against the rendered images
 // and the fonts the window writes with.
 #include "core/model/settings_model.h"
-#include "core/platform/message_box.h"
+#include "core/platform/diag/message_box.h"
 #include "core/skin/skin_layout.h"
-#include "gui/app/gui_state.h"
+#include "gui/skin/language_fonts.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,5 +1,5 @@
 #include "core/model/settings_model.h"
-#include "gui/app/main_dialog.h"
+#include "gui/main_window/main_dialog.h"
 #include "gui/app/single_instance.h"
 #include "started_window.h"
 

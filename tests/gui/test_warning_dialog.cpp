@@ -1,9 +1,9 @@
 // The warning dialog on the shipped skin: its answers, its looks and place, and its end when
 // the main window goes while it waits.
-#include "gui/interaction/warning_dialog.h"
-#include "gui/interaction/warning_dlg.h"
-#include "gui/render/skin_image.h"
-#include "gui/render/window_shape.h"
+#include "gui/popups/warning_dialog.h"
+#include "gui/popups/warning_dlg.h"
+#include "gui/skin/skin_image.h"
+#include "gui/skin/window_shape.h"
 #include "paint_fixture.h"
 #include "popup_fixture.h"
 

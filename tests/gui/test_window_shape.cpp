@@ -1,8 +1,8 @@
 // Window outlines from mask images, and the main window's shape and repaint region.
 #include "core/model/settings_model.h"
 #include "core/skin/skin_layout.h"
-#include "gui/render/skin_image.h"
-#include "gui/render/window_shape.h"
+#include "gui/skin/skin_image.h"
+#include "gui/skin/window_shape.h"
 
 #include <QFile>
 #include <QImage>

@@ -5,10 +5,10 @@
 #include "core/device/feature_reports.h"
 #include "core/macro/macro_file.h"
 #include "core/model/macro_model.h"
-#include "core/platform/message_box.h"
+#include "core/platform/diag/message_box.h"
 #include "core/skin/pointer_actions.h"
 #include "file_dialog_answer.h"
-#include "gui/app/tray_icon.h"
+#include "gui/tray/tray_icon.h"
 #include "pointer_fixture.h"
 #include "test_support.h"
 

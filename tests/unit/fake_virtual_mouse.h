@@ -3,8 +3,8 @@
 // them, and sends input reports to the connections that subscribed.
 #pragma once
 
-#include "core/platform/virtual_socket.h"
-#include "core/platform/virtual_wire.h"
+#include "core/platform/hid/wire/virtual_socket.h"
+#include "core/platform/hid/wire/virtual_wire.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,7 +2,7 @@
 // besides the first) but never serves them; a test may accept on Fd() itself.
 #pragma once
 
-#include "core/platform/unique_fd.h"
+#include "core/platform/os/unique_fd.h"
 
 #include <string>
 #include <sys/socket.h>

@@ -1,5 +1,5 @@
 #include "core/model/app_folder.h"
-#include "core/platform/profile_file.h"
+#include "core/platform/ini/profile_file.h"
 
 #include "test_support.h"
 

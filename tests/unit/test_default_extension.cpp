@@ -1,5 +1,5 @@
 // The default extension of a save dialog: added only to a file name without an extension.
-#include "core/platform/default_extension.h"
+#include "core/platform/files/default_extension.h"
 
 #include <gtest/gtest.h>
 

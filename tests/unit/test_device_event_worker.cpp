@@ -1,7 +1,7 @@
 #include "core/device/device_threads.h"
 #include "core/device/device_window.h"
 #include "core/device/feature_reports.h"
-#include "core/platform/profile_file.h"
+#include "core/platform/ini/profile_file.h"
 
 #include "test_support.h"
 

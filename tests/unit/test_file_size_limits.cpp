@@ -3,8 +3,8 @@
 #include "core/config/profile_store.h"
 #include "core/macro/macro_file.h"
 #include "core/model/settings_model.h"
-#include "core/platform/message_box.h"
-#include "core/platform/profile_file.h"
+#include "core/platform/diag/message_box.h"
+#include "core/platform/ini/profile_file.h"
 #include "core/skin/skin_layout.h"
 #include "test_support.h"
 

@@ -1,4 +1,4 @@
-#include "core/platform/file_status.h"
+#include "core/platform/files/file_status.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/platform/hid_descriptor.h"
+#include "core/platform/hid/hid_descriptor.h"
 
 #include "sim_device.h"
 

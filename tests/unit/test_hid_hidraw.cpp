@@ -1,6 +1,6 @@
 // What the hidraw backend reads from sysfs, on a fake tree laid out like the kernel's:
 // <syspath>/device is the HID device with its uevent and report_descriptor.
-#include "core/platform/hid_hidraw.h"
+#include "core/platform/hid/hid_hidraw.h"
 
 #include "test_support.h"
 

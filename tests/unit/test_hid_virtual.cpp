@@ -1,5 +1,5 @@
 // The HID layer against real tz608-sim processes in a private announcement folder.
-#include "core/platform/hid.h"
+#include "core/platform/hid/hid.h"
 
 #include "../e2e/sim_process.h"
 #include "scoped_env.h"

@@ -1,4 +1,4 @@
-#include "core/platform/instance_socket.h"
+#include "core/platform/os/instance_socket.h"
 
 #include "scoped_env.h"
 #include "silent_listener.h"

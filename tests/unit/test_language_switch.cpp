@@ -3,9 +3,9 @@
 #include "core/config/profile_store.h"
 #include "core/macro/macro_file.h"
 #include "core/model/settings_model.h"
-#include "core/platform/message_box.h"
-#include "core/platform/profile_file.h"
-#include "core/skin/language_switch.h"
+#include "core/platform/diag/message_box.h"
+#include "core/platform/ini/profile_file.h"
+#include "core/session/language_switch.h"
 #include "macro_fixture.h"
 #include "test_support.h"
 

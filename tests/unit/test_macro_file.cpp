@@ -1,6 +1,6 @@
 #include "core/macro/key_codes.h"
 #include "core/macro/macro_file.h"
-#include "core/platform/message_box.h"
+#include "core/platform/diag/message_box.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "core/macro/event_rows.h"
 #include "core/macro/macro_file.h"
 #include "core/macro/macro_panel.h"
-#include "core/platform/message_box.h"
+#include "core/platform/diag/message_box.h"
 #include "macro_fixture.h"
 #include "test_support.h"
 

@@ -3,7 +3,7 @@
 #include "core/config/profile_store.h"
 #include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
-#include "core/platform/profile_file.h"
+#include "core/platform/ini/profile_file.h"
 #include "core/skin/pointer_actions.h"
 #include "test_support.h"
 

@@ -2,10 +2,10 @@
 // backend, kreadconfig5/kwriteconfig5, xfconf-query on a private session bus), and against a
 // fake tool on PATH that records its arguments where it has not (xinput without an X server,
 // KWin's bus interface). Every setting lands in the test's own folders.
-#include "core/platform/pointer_settings.h"
-#include "core/platform/pointer_settings_backend.h"
-#include "core/platform/pointer_settings_tool_output.h"
-#include "core/platform/run_program.h"
+#include "core/platform/desktop/pointer_settings.h"
+#include "core/platform/desktop/pointer_settings_backend.h"
+#include "core/platform/desktop/pointer_settings_tool_output.h"
+#include "core/platform/os/run_program.h"
 
 #include "test_support.h"
 

@@ -1,6 +1,6 @@
-#include "core/platform/pointer_settings.h"
-#include "core/platform/pointer_settings_backend.h"
-#include "core/platform/pointer_speed_scale.h"
+#include "core/platform/desktop/pointer_settings.h"
+#include "core/platform/desktop/pointer_settings_backend.h"
+#include "core/platform/desktop/pointer_speed_scale.h"
 
 #include "scoped_env.h"
 #include "test_support.h"

@@ -1,4 +1,4 @@
-#include "core/platform/profile_file.h"
+#include "core/platform/ini/profile_file.h"
 
 #include <cerrno>
 #include <sys/stat.h>

@@ -2,12 +2,12 @@
 // place of the user's, and the faults a reset must not have (a missing template, a missing
 // default macro file, a profile number outside 1..5, an end of the utility under a message).
 #include "core/config/profile_export.h"
-#include "core/config/profile_reset.h"
+#include "core/session/profile_reset.h"
 #include "core/config/profile_store.h"
 #include "core/macro/macro_file.h"
 #include "core/model/settings_model.h"
-#include "core/platform/message_box.h"
-#include "core/platform/profile_document.h"
+#include "core/platform/diag/message_box.h"
+#include "core/platform/ini/profile_document.h"
 #include "macro_fixture.h"
 #include "test_support.h"
 

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "core/model/settings_model.h"
-#include "core/platform/leading_int.h"
-#include "core/platform/profile_file.h"
+#include "core/platform/ini/leading_int.h"
+#include "core/platform/ini/profile_file.h"
 #include "test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/platform/program_launcher.h"
+#include "core/platform/desktop/program_launcher.h"
 
 #include "test_support.h"
 

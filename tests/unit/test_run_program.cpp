@@ -1,5 +1,5 @@
 // RunProgram against real programs: output, failures, and a program that does not end in time.
-#include "core/platform/run_program.h"
+#include "core/platform/os/run_program.h"
 
 #include "../e2e/sim_process.h"
 #include "test_support.h"

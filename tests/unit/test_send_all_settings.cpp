@@ -1,6 +1,6 @@
 #include "core/device/device_window.h"
 #include "core/device/feature_reports.h"
-#include "core/platform/profile_file.h"
+#include "core/platform/ini/profile_file.h"
 
 #include "scoped_env.h"
 #include "test_support.h"

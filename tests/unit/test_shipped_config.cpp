@@ -6,7 +6,7 @@
 
 #include "core/config/profile_store.h"
 #include "core/model/settings_model.h"
-#include "core/platform/profile_file.h"
+#include "core/platform/ini/profile_file.h"
 #include "test_support.h"
 
 namespace {

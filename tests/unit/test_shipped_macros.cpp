@@ -1,6 +1,6 @@
 #include "core/macro/macro_file.h"
-#include "core/platform/message_box.h"
-#include "core/platform/profile_file.h"
+#include "core/platform/diag/message_box.h"
+#include "core/platform/ini/profile_file.h"
 #include "shipped_macros.h"
 #include "test_support.h"
 

@@ -1,6 +1,6 @@
 // The termination signal pipe, in child processes: the first signal is a byte in the pipe and
 // the process lives on; the next one ends it at once.
-#include "core/platform/signal_pipe.h"
+#include "core/platform/os/signal_pipe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "sim_uhid.h"
 
-#include "core/platform/hid_descriptor.h"
+#include "core/platform/hid/hid_descriptor.h"
 #include "sim_device.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "core/skin/skin_layout.h"
 
 #include "core/model/settings_model.h"
-#include "core/platform/message_box.h"
+#include "core/platform/diag/message_box.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

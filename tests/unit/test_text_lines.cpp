@@ -1,4 +1,4 @@
-#include "core/platform/text_lines.h"
+#include "core/platform/files/text_lines.h"
 
 #include <gtest/gtest.h>
 

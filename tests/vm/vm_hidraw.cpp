@@ -12,8 +12,8 @@
 #include "core/device/device_window.h"
 #include "core/device/feature_reports.h"
 #include "core/model/settings_model.h"
-#include "core/platform/hex_text.h"
-#include "core/platform/hid.h"
+#include "core/platform/diag/hex_text.h"
+#include "core/platform/hid/hid.h"
 
 #include <atomic>
 #include <chrono>

@@ -10,13 +10,13 @@
 #include "core/model/settings_model.h"
 #include "core/skin/preview_thread.h"
 #include "core/skin/skin_layout.h"
-#include "gui/app/gui_state.h"
-#include "gui/interaction/function_menu.h"
-#include "gui/interaction/function_menu_dialogs.h"
-#include "gui/interaction/warning_dlg.h"
-#include "gui/render/advanced_controls.h"
-#include "gui/render/page_painter.h"
-#include "gui/render/window_shape.h"
+#include "gui/skin/language_fonts.h"
+#include "gui/popups/function_menu.h"
+#include "gui/popups/function_menu_dialogs.h"
+#include "gui/popups/warning_dlg.h"
+#include "gui/widgets/advanced_controls.h"
+#include "gui/skin/page_painter.h"
+#include "gui/skin/window_shape.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -14,9 +14,9 @@
 #include "sim_socket.h"
 #include "sim_uhid.h"
 
-#include "core/platform/hex_text.h"
-#include "core/platform/hid.h"
-#include "core/platform/signal_pipe.h"
+#include "core/platform/diag/hex_text.h"
+#include "core/platform/hid/hid.h"
+#include "core/platform/os/signal_pipe.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "sim_device.h"
 
-#include "core/platform/hex_text.h"
+#include "core/platform/diag/hex_text.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "sim_socket.h"
 
-#include "core/platform/own_socket.h"
-#include "core/platform/virtual_socket.h"
+#include "core/platform/os/own_socket.h"
+#include "core/platform/hid/wire/virtual_socket.h"
 
 #include <cerrno>
 #include <cstdio>

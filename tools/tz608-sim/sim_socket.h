@@ -3,8 +3,8 @@
 // reports in, input reports out to the connections that subscribed).
 #pragma once
 
-#include "core/platform/unique_fd.h"
-#include "core/platform/virtual_wire.h"
+#include "core/platform/os/unique_fd.h"
+#include "core/platform/hid/wire/virtual_wire.h"
 
 #include <functional>
 #include <poll.h>

@@ -2,7 +2,7 @@
 
 #include "sim_device.h"
 
-#include "core/platform/hid_descriptor.h"
+#include "core/platform/hid/hid_descriptor.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // unplug.
 #pragma once
 
-#include "core/platform/unique_fd.h"
+#include "core/platform/os/unique_fd.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "core/config/autostart.h"
 
 #include "core/model/app_folder.h"
-#include "core/platform/atomic_file.h"
+#include "core/platform/files/atomic_file.h"
 
 #include <cerrno>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 // Exporting the settings into a profile exchange file of the user's choice.
 #pragma once
 
-#include "core/platform/file_status.h"
+#include "core/platform/files/file_status.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 
 #include "core/config/profile_store.h"
 #include "core/model/settings_model.h"
-#include "core/platform/atomic_file.h"
-#include "core/platform/profile_document.h"
+#include "core/platform/files/atomic_file.h"
+#include "core/platform/ini/profile_document.h"
 
 #include <cerrno>
 

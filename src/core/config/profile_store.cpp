@@ -1,7 +1,7 @@
 #include "core/config/profile_store.h"
 
 #include "core/macro/macro_file.h"
-#include "core/platform/leading_int.h"
+#include "core/platform/ini/leading_int.h"
 
 #include <algorithm>
 #include <climits>
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/model/settings_model.h"
-#include "core/platform/message_box.h"
-#include "core/platform/profile_file.h"
+#include "core/platform/diag/message_box.h"
+#include "core/platform/ini/profile_file.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // config.ini: the language, the current profile and the numbered profile sections.
 #pragma once
 
-#include "core/platform/file_status.h"
+#include "core/platform/files/file_status.h"
 
 #include <cstdint>
 #include <string>

@@ -5,7 +5,7 @@
 #include "core/device/feature_reports.h"
 #include "core/device/macro_player.h"
 #include "core/model/macro_model.h"
-#include "core/platform/program_launcher.h"
+#include "core/platform/desktop/program_launcher.h"
 
 #include <array>
 #include <chrono>

@@ -1,11 +1,11 @@
 #include "core/device/device_link.h"
 
-#include "core/device/device_startup.h"
+#include "core/session/device_startup.h"
 #include "core/device/device_thread_control.h"
 #include "core/device/device_window.h"
 #include "core/device/feature_reports.h"
 #include "core/model/settings_model.h"
-#include "core/platform/trace.h"
+#include "core/platform/diag/trace.h"
 
 #include <algorithm>
 #include <cerrno>

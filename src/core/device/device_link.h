@@ -7,7 +7,7 @@
 #pragma once
 
 #include "core/model/settings_model.h"
-#include "core/platform/hid.h"
+#include "core/platform/hid/hid.h"
 
 #include <atomic>
 #include <cstdint>

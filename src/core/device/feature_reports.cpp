@@ -5,8 +5,8 @@
 #include "core/device/device_thread_control.h"
 #include "core/device/device_threads.h"
 #include "core/device/device_window.h"
-#include "core/platform/hid.h"
-#include "core/platform/pointer_settings.h"
+#include "core/platform/hid/hid.h"
+#include "core/platform/desktop/pointer_settings.h"
 
 #include <chrono>
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "core/model/settings_model.h"
-#include "core/platform/file_status.h"
+#include "core/platform/files/file_status.h"
 
 #include <array>
 #include <cstdint>

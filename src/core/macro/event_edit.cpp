@@ -2,7 +2,7 @@
 
 #include "core/macro/event_list.h"
 #include "core/macro/event_rows.h"
-#include "core/platform/leading_int.h"
+#include "core/platform/ini/leading_int.h"
 
 #include <algorithm>
 #include <mutex>

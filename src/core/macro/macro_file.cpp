@@ -2,8 +2,8 @@
 
 #include "core/macro/key_codes.h"
 #include "core/model/settings_model.h"
-#include "core/platform/leading_int.h"
-#include "core/platform/profile_file.h"
+#include "core/platform/ini/leading_int.h"
+#include "core/platform/ini/profile_file.h"
 
 #include <algorithm>
 #include <array>

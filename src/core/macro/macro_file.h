@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/model/macro_model.h"
-#include "core/platform/file_status.h"
+#include "core/platform/files/file_status.h"
 
 #include <atomic>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "core/macro/macro_file.h"
 #include "core/model/macro_model.h"
 #include "core/model/settings_model.h"
-#include "core/platform/leading_int.h"
+#include "core/platform/ini/leading_int.h"
 
 #include <algorithm>
 #include <mutex>

@@ -5,7 +5,7 @@
 // thread only.
 #pragma once
 
-#include "core/platform/file_status.h"
+#include "core/platform/files/file_status.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "core/model/app_folder.h"
 
-#include "core/platform/atomic_file.h"
-#include "core/platform/profile_file.h"
+#include "core/platform/files/atomic_file.h"
+#include "core/platform/ini/profile_file.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,9 +1,9 @@
 #include "core/skin/skin_layout.h"
 
 #include "core/model/settings_model.h"
-#include "core/platform/leading_int.h"
-#include "core/platform/message_box.h"
-#include "core/platform/profile_file.h"
+#include "core/platform/ini/leading_int.h"
+#include "core/platform/diag/message_box.h"
+#include "core/platform/ini/profile_file.h"
 
 #include <algorithm>
 #include <limits>

@@ -6,7 +6,7 @@
 // start of their field (blanks, sign, digits); texts are taken as they stand, blanks included.
 #pragma once
 
-#include "core/platform/profile_document.h"
+#include "core/platform/ini/profile_document.h"
 
 #include <array>
 #include <cstdint>

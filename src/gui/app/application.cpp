@@ -1,12 +1,12 @@
 #include "gui/app/application.h"
 
-#include "core/device/device_startup.h"
+#include "core/session/device_startup.h"
 #include "core/model/settings_model.h"
 #include "gui/app/apply_request.h"
 #include "gui/app/exit_on_signal.h"
-#include "gui/app/main_dialog.h"
+#include "gui/main_window/main_dialog.h"
 #include "gui/app/single_instance.h"
-#include "gui/interaction/message_box_qt.h"
+#include "gui/popups/message_box_qt.h"
 
 #include <QElapsedTimer>
 #include <QIcon>

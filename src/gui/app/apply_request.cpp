@@ -3,7 +3,7 @@
 #include "core/device/feature_reports.h"
 #include "core/model/settings_model.h"
 #include "core/skin/pointer_actions.h"
-#include "gui/app/main_dialog.h"
+#include "gui/main_window/main_dialog.h"
 
 QString ApplyRequestedProfile(CKPL_DUruvaDlg& window, int profile)
 {

@@ -1,8 +1,8 @@
 #include "gui/app/single_instance.h"
 
 #include "core/model/settings_model.h"
-#include "core/platform/instance_socket.h"
-#include "core/platform/own_socket.h"
+#include "core/platform/os/instance_socket.h"
+#include "core/platform/os/own_socket.h"
 
 #include <QDeadlineTimer>
 #include <QLocalServer>

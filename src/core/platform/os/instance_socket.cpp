@@ -1,0 +1,107 @@
+#include "core/platform/os/instance_socket.h"
+
+#include "core/platform/os/own_socket.h"
+#include "core/platform/hid/wire/virtual_socket.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t MAX_REPLY = 256;
+
+bool IsOwnPrivateDirectory(const struct stat& info)
+{
+    return S_ISDIR(info.st_mode) && info.st_uid == getuid();
+}
+
+} // namespace
+
+std::string InstanceFolderPath()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/')
+        return std::string(runtime) + "/tz608";
+    return "/tmp/tz608-" + std::to_string(getuid());
+}
+
+bool MakePrivateInstanceFolder(const std::string& folder)
+{
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0 || !IsOwnPrivateDirectory(info))
+        return false;
+    return (info.st_mode & 077) == 0 || chmod(folder.c_str(), 0700) == 0;
+}
+
+bool IsPrivateInstanceFolder(const std::string& folder)
+{
+    struct stat info {};
+    return lstat(folder.c_str(), &info) == 0 && IsOwnPrivateDirectory(info) &&
+           (info.st_mode & 077) == 0;
+}
+
+std::string InstanceSocketPath(const std::string& folder)
+{
+    return folder + "/CKPL_DUruvaApp";
+}
+
+InstanceAnswer AskRunningInstance(const std::string& request, int timeoutMs, std::string* reply)
+{
+    const std::string folder = InstanceFolderPath();
+    // Only a folder nobody else can enter holds a socket worth talking to.
+    if (!IsPrivateInstanceFolder(folder))
+        return InstanceAnswer::NotRunning;
+    const std::string path = InstanceSocketPath(folder);
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode))
+        return InstanceAnswer::NotRunning;
+
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const UniqueFd fd = ConnectOwnSocket(path, timeoutMs);
+    // A socket file that nobody accepts on is what a killed utility leaves behind.
+    if (!fd)
+        return errno == ETIMEDOUT || errno == EACCES ? InstanceAnswer::NoAnswer
+                                                     : InstanceAnswer::NotRunning;
+    // Milliseconds left of the whole exchange.
+    auto left = [&] {
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        return ms > 0 ? static_cast<int>(ms) : 0;
+    };
+
+    const std::string line = request + "\n";
+    if (SendAll(fd.Get(), std::vector<uint8_t>(line.begin(), line.end()), left()) != 0)
+        return InstanceAnswer::NoAnswer;
+
+    std::string received;
+    for (;;) {
+        const size_t newline = received.find('\n');
+        if (newline != std::string::npos) {
+            *reply = received.substr(0, newline);
+            return InstanceAnswer::Answered;
+        }
+        pollfd readable{fd.Get(), POLLIN, 0};
+        const int wait = left();
+        const int ready = wait > 0 ? poll(&readable, 1, wait) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (received.size() > MAX_REPLY || ready <= 0)
+            return InstanceAnswer::NoAnswer;
+        char buffer[MAX_REPLY];
+        const ssize_t n = recv(fd.Get(), buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n == 0)
+            return InstanceAnswer::NoAnswer;
+        if (n > 0)
+            received.append(buffer, static_cast<size_t>(n));
+        else if (errno != EINTR && errno != EAGAIN)
+            return InstanceAnswer::NoAnswer;
+    }
+}

@@ -1,0 +1,188 @@
+#include "gui/main_window/main_dialog.h"
+
+#include "core/config/profile_store.h"
+#include "core/device/device_link.h"
+#include "core/session/device_startup.h"
+#include "core/device/device_threads.h"
+#include "core/device/device_window.h"
+#include "core/device/feature_reports.h"
+#include "core/macro/event_list.h"
+#include "core/macro/macro_file.h"
+#include "core/model/settings_model.h"
+#include "core/skin/preview_thread.h"
+#include "gui/skin/language_fonts.h"
+#include "gui/skin/qt_translation.h"
+#include "gui/tray/tray_icon.h"
+#include "gui/widgets/advanced_controls.h"
+#include "gui/skin/page_painter.h"
+#include "gui/skin/window_shape.h"
+
+#include <QCoreApplication>
+#include <QIcon>
+#include <QMetaObject>
+#include <QPalette>
+#include <QPointer>
+
+#include <functional>
+
+namespace {
+// The window's colour until the skin gives it its shape and picture.
+const QColor PLAIN_BACKGROUND(0x20, 0x22, 0x26);
+} // namespace
+
+QString MainWindowTitle(int32_t englishUi)
+{
+    return englishUi == 1 ? QStringLiteral("TZ-608 GAMING MOUSE")
+                          : QStringLiteral("TZ-608游戏鼠标驱动");
+}
+
+CKPL_DUruvaDlg::CKPL_DUruvaDlg(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_tray(new CTrayIcon(this))
+{
+    resize(FALLBACK_WINDOW_WIDTH, FALLBACK_WINDOW_HEIGHT);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, PLAIN_BACKGROUND);
+    setPalette(palette);
+    OnEraseBkgnd(this);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+CKPL_DUruvaDlg::~CKPL_DUruvaDlg()
+{
+    // The device threads, the notifications and the preview outlive nothing: they stop
+    // before the window they report to goes.
+    StopPreviewThread();
+    StopWatchingDeviceChanges();
+    SetDeviceWindowCallbacks({});
+    StopDeviceThreads();
+}
+
+bool CKPL_DUruvaDlg::OnInitDialog()
+{
+    // The device threads read the paths (the worker saves DPI_LEVEL into g_configPath), so
+    // they are set before the threads start and stay as they are while the threads run.
+    SetFilePaths();
+    UseQtTranslation(g_englishUi == 1);
+    InstallDeviceCallbacks();
+    StartDeviceThreads();
+    // A frameless Qt window has no system menu; the tray menu holds the about item instead.
+    SetAppIcon();
+    ReadCurConfig(g_configPath);
+    LoadProfile(g_configPath, g_curConfig, false);
+    SetTitle();
+    RetranslateMenus();
+    // On the early ends below the message was shown and ExitDriver has ended the utility.
+    if (!LoadLayouts()) {
+        m_startFailed = true;
+        return true;
+    }
+    CreateTextFonts();
+    ShapeMainWindow(this);
+    LoadMacros();
+    switch (ConnectMouseAtStartup()) {
+    case StartupMouse::Ready:
+        break;
+    case StartupMouse::Missing:
+        return true; // no mouse: the utility's normal end
+    case StartupMouse::Waiting:
+        m_initialised = true; // the profile goes to the mouse when it is plugged in
+        return true;
+    case StartupMouse::Unusable:
+        m_startFailed = true;
+        return true;
+    }
+    SendSettingsAtStartup();
+    AddTrayIcon();
+    m_initialised = true;
+    return true;
+}
+
+void CKPL_DUruvaDlg::LoadMacros()
+{
+    ReadMacroTables();
+    // The event list first selects the last event of the macro it lists.
+    g_eventRow = LastEventRow(CopyMacroRecord(g_macros, g_currentMacro));
+}
+
+void CKPL_DUruvaDlg::InstallDeviceCallbacks()
+{
+    // The event worker asks for repaints from its own thread: they are queued to this one.
+    // Work is posted to the application object, which outlives the window.
+    QPointer<CKPL_DUruvaDlg> self(this);
+    auto post = [](std::function<void()> work) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work),
+                                  Qt::QueuedConnection);
+    };
+    SetDeviceWindowCallbacks({
+        .repaint =
+            [self, post] {
+                post([self] {
+                    if (self)
+                        self->update();
+                });
+            },
+        .removeTrayIcon = [this] { m_tray->RemoveTrayIcon(); },
+        .destroyWindow = [this] { DestroyWindow(); },
+        .postToWindowThread = post,
+    });
+}
+
+void CKPL_DUruvaDlg::SetAppIcon()
+{
+    setWindowIcon(QIcon(QStringLiteral(":/tz608.png")));
+}
+
+void CKPL_DUruvaDlg::SetFilePaths()
+{
+    SetApplicationFilePaths();
+}
+
+void CKPL_DUruvaDlg::SetTitle()
+{
+    setWindowTitle(MainWindowTitle(g_englishUi));
+}
+
+bool CKPL_DUruvaDlg::LoadLayouts()
+{
+    // A missing layout file has shown its message; the utility cannot be drawn without it.
+    if (LoadMainLayout(*this) && LoadColourLayout(*this) && LoadAdvancedLayout(*this)) {
+        AllocateAdvancedControls(this);
+        ConnectMacroPanel();
+        if (LoadWarningLayout())
+            return true;
+    }
+    ExitDriver();
+    return false;
+}
+
+void CKPL_DUruvaDlg::CreateTextFonts()
+{
+    CreateLanguageFonts();
+}
+
+void CKPL_DUruvaDlg::ShowAndRestore()
+{
+    if (!m_initialised || m_destroyed)
+        return; // start-up shows the window itself once it is ready
+    show();
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    raise();
+    activateWindow();
+}
+
+void CKPL_DUruvaDlg::DestroyWindow()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    hide();
+    // Queued, so that it also ends a loop that has not started yet.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
+}
+
+void CKPL_DUruvaDlg::paintEvent(QPaintEvent*)
+{
+    OnPaint(this, *this);
+}

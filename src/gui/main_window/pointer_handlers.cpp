@@ -1,0 +1,256 @@
+// The main window's pointer and keyboard handlers: the item under the pointer, what a press and
+// a release on it do, and the pressed look the painter shows.
+#include "gui/main_window/main_dialog.h"
+
+#include "core/config/profile_store.h"
+#include "core/device/feature_reports.h"
+#include "core/model/pointer_state.h"
+#include "core/model/settings_model.h"
+#include "core/platform/files/file_status.h"
+#include "core/platform/diag/message_box.h"
+#include "core/skin/pointer_actions.h"
+#include "gui/popups/function_menu.h"
+#include "gui/main_window/pointer_hints.h"
+#include "gui/popups/warning_dialog.h"
+#include "gui/skin/window_shape.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Pixel positions are floored: a point at 99.6 lies in the pixel column 99.
+int FloorCoordinate(qreal value)
+{
+    const qreal floored = std::floor(value);
+    if (!(floored > std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    if (!(floored < std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(floored);
+}
+
+QPoint FlooredPoint(QPointF point)
+{
+    return {FloorCoordinate(point.x()), FloorCoordinate(point.y())};
+}
+
+} // namespace
+
+void CKPL_DUruvaDlg::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_manualDrag) {
+        if (event->buttons() & Qt::LeftButton)
+            move(FlooredPoint(event->globalPosition()) - m_dragOffset);
+        else
+            m_manualDrag = false; // the release went elsewhere
+        return;
+    }
+    OnMouseMove(FlooredPoint(event->position()));
+}
+
+void CKPL_DUruvaDlg::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDown(FlooredPoint(event->position()), FlooredPoint(event->globalPosition()));
+}
+
+void CKPL_DUruvaDlg::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        OnLButtonUp(FlooredPoint(event->position()));
+}
+
+void CKPL_DUruvaDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Escape for an open function menu is the menu's own (it watches this window).
+    if (RecordKeyEvent(event))
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+void CKPL_DUruvaDlg::changeEvent(QEvent* event)
+{
+    // A window that loses the focus gets no release: the pressed look and a drag end here.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        m_manualDrag = false;
+        ClearPressedLook();
+    }
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        StopMacroRecording();
+    QWidget::changeEvent(event);
+}
+
+void CKPL_DUruvaDlg::RepaintPage()
+{
+    // On the advanced page the picture is not painted over the child controls.
+    if (g_currentPage == PAGE_ADVANCED)
+        update(g_repaintRegion);
+    else
+        update();
+}
+
+void CKPL_DUruvaDlg::ClearPressedLook()
+{
+    if (g_pointerPressed == 0)
+        return;
+    g_pointerPressed = 0;
+    RepaintPage();
+}
+
+void CKPL_DUruvaDlg::OnMouseMove(QPoint point)
+{
+    const HoverItems hover = HitTestPage(*this, g_currentPage, point.x(), point.y());
+    g_hoverMain = hover.main;
+    g_hoverColour = hover.colour;
+    g_hoverAdvanced = hover.advanced;
+    bool changed = false;
+    for (auto [value, last] :
+         {std::pair{g_hoverMain, &g_lastHoverMain}, std::pair{g_hoverColour, &g_lastHoverColour},
+          std::pair{g_hoverAdvanced, &g_lastHoverAdvanced}}) {
+        if (value != *last) {
+            *last = value;
+            changed = true;
+        }
+    }
+    if (changed) {
+        RepaintPage();
+        ShowPointerHints();
+    }
+}
+
+void CKPL_DUruvaDlg::ShowPointerHints()
+{
+    const HoverItems hover{g_hoverMain, g_hoverAdvanced, g_hoverColour};
+    setCursor(PointerActsOn(g_currentPage, hover) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setToolTip(IconItemToolTip(g_hoverMain, g_englishUi == 1));
+}
+
+void CKPL_DUruvaDlg::OnLButtonDown(QPoint point, QPoint globalPoint)
+{
+    m_manualDrag = false; // a drag whose release went elsewhere is over
+    // The item under the press decides, also when no move came before it.
+    OnMouseMove(point);
+    const uint8_t page = g_currentPage;
+    const HoverItems hover{g_hoverMain, g_hoverAdvanced, g_hoverColour};
+    if (PressShowsPressed(page, hover)) {
+        g_pointerPressed = 1;
+        RepaintPage();
+    }
+    if (page == PAGE_MAIN && g_functionMenuOpen == 1)
+        CloseFunctionMenu();
+
+    const PressResult result = ApplyPress(*this, page, hover, point.x());
+    switch (result.step) {
+    case PressStep::None:
+        break;
+    case PressStep::SaveProfile:
+        if (const FileStatus saved = SaveProfile(g_configPath, g_curConfig); !saved) {
+            ClearPressedLook();
+            ShowMessageBox(FileStatusMessage(saved, g_englishUi == 1));
+        }
+        break;
+    case PressStep::SwitchPage:
+        ShowPage(result.value);
+        break;
+    case PressStep::ImportProfile:
+        ImportProfileFromFile();
+        break;
+    case PressStep::ExportProfile:
+        ExportProfileToFile();
+        break;
+    case PressStep::OpenFunctionMenu:
+        OpenFunctionMenu(result.value);
+        break;
+    case PressStep::DragWindow:
+        DragWindow(globalPoint);
+        return;
+    case PressStep::MacroPanel:
+        OnMacroPanelItem(result.value);
+        break;
+    }
+    // The utility may have ended while a dialog of the step was up.
+    if (m_destroyed)
+        return;
+    RepaintPage();
+}
+
+void CKPL_DUruvaDlg::OnLButtonUp(QPoint point)
+{
+    if (m_manualDrag) {
+        m_manualDrag = false;
+        return;
+    }
+    OnMouseMove(point);
+    g_pointerPressed = 0;
+    RepaintPage();
+
+    // The item under the pointer at the release decides, whatever the press was on.
+    const ReleaseResult result = DecideRelease(g_hoverMain);
+    switch (result.step) {
+    case ReleaseStep::None:
+        break;
+    case ReleaseStep::Cancel:
+        CancelToApplied(g_configPath);
+        OnClose();
+        break;
+    case ReleaseStep::Apply:
+        if (const FileStatus saved = SendAllSettings(); !saved)
+            ShowMessageBox(FileStatusMessage(saved, g_englishUi == 1));
+        break;
+    case ReleaseStep::SelectProfile:
+        SelectProfile(g_configPath, result.value);
+        break;
+    case ReleaseStep::Minimise:
+        g_hoverMain = NO_ITEM;
+        showMinimized();
+        break;
+    case ReleaseStep::Close:
+        OnClose();
+        break;
+    case ReleaseStep::Reset:
+        ResetToDefaults();
+        break;
+    case ReleaseStep::SwitchLanguage:
+        SwitchLanguage(result.value);
+        break;
+    case ReleaseStep::OpenWebsite:
+        OpenWebsite();
+        break;
+    }
+    if (m_destroyed)
+        return;
+    RepaintPage();
+}
+
+void CKPL_DUruvaDlg::OpenFunctionMenu(int item)
+{
+    g_editedButtonItem = item;
+    const LayoutItem& box = m_mainItems[item];
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    g_popupX = origin.x() + box.x;
+    g_popupY = origin.y() + box.y + box.height;
+
+    if (FunctionMenuNeedsWarning(item - FIRST_BUTTON_BOX_ITEM)) {
+        ClearPressedLook();
+        const int answer = ShowWarningDialog(this);
+        // The utility may have ended while the dialog was up (an unplug, a signal).
+        if (m_destroyed || answer == WARNING_CANCEL)
+            return;
+    }
+    ShowFunctionMenu(this);
+}
+
+void CKPL_DUruvaDlg::DragWindow(QPoint globalPoint)
+{
+    ClearPressedLook();
+    // The window manager moves the window where it can; the release then goes to it, not here.
+    if (QWindow* window = windowHandle(); window && window->startSystemMove())
+        return;
+    m_manualDrag = true;
+    m_dragOffset = globalPoint - pos();
+}

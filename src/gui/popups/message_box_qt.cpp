@@ -1,0 +1,53 @@
+#include "gui/popups/message_box_qt.h"
+
+#include "core/platform/diag/message_box.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
+
+#include <cstdio>
+
+bool NonInteractive()
+{
+    return qEnvironmentVariable("TZ608_NONINTERACTIVE") == QLatin1String("1");
+}
+
+bool AskConfirmation(QWidget* parent, const QString& question)
+{
+    if (NonInteractive()) {
+        std::fprintf(stderr, "%s: %s OK\n", qPrintable(QCoreApplication::applicationName()),
+                     qPrintable(question));
+        std::fflush(stderr);
+        return true;
+    }
+    // The box goes with its owner should the utility end while it is up.
+    QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::Question, QCoreApplication::applicationName(), question,
+                        QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box->setDefaultButton(QMessageBox::Cancel);
+    const int answer = box->exec();
+    delete box;
+    return answer == QMessageBox::Ok;
+}
+
+void InstallQtMessageBoxHandler(QWidget* parent)
+{
+    // Automated runs set TZ608_NONINTERACTIVE=1: nobody is there to press OK, so the text goes
+    // to standard error and the caller goes on at once.
+    if (NonInteractive()) {
+        SetMessageBoxHandler([](const std::string& text) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                         text.c_str());
+            std::fflush(stderr);
+        });
+        return;
+    }
+    QPointer<QWidget> owner(parent);
+    SetMessageBoxHandler([owner](const std::string& text) {
+        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
+                        QString::fromStdString(text), QMessageBox::Ok, owner.data());
+        box.exec();
+    });
+}

@@ -1,0 +1,88 @@
+#include "gui/skin/skin_image.h"
+
+#include "core/model/settings_model.h"
+
+#include <sys/stat.h>
+
+#include <QString>
+
+#include <map>
+#include <string>
+
+namespace {
+
+// What identifies the contents of a file without reading it.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileIdentity& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+struct CachedImage {
+    FileIdentity identity;
+    QImage image;
+};
+
+// A skin has about twenty images; more distinct paths than this means the skin folder moved,
+// and the old entries are dropped.
+constexpr size_t MAX_CACHED_IMAGES = 32;
+
+bool g_cacheEnabled = true;
+std::map<std::string, CachedImage> g_imageCache;
+
+QImage Decode(const std::string& path)
+{
+    QImage image(QString::fromStdString(path));
+    if (image.isNull())
+        return {};
+    if (image.format() != QImage::Format_RGB32)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    return image;
+}
+
+} // namespace
+
+QImage LoadSkinImage(std::string_view name)
+{
+    const std::string path = g_skinDir + std::string(name);
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        g_imageCache.erase(path);
+        return {};
+    }
+    if (!g_cacheEnabled)
+        return Decode(path);
+
+    const FileIdentity identity{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    auto found = g_imageCache.find(path);
+    if (found != g_imageCache.end() && found->second.identity == identity)
+        return found->second.image;
+
+    QImage image = Decode(path);
+    if (found == g_imageCache.end() && g_imageCache.size() >= MAX_CACHED_IMAGES)
+        g_imageCache.clear();
+    g_imageCache[path] = CachedImage{identity, image};
+    return image;
+}
+
+QSize ImageSize(const QImage& image)
+{
+    return image.isNull() ? QSize(0, 0) : image.size();
+}
+
+void SetSkinImageCacheEnabled(bool enabled)
+{
+    g_cacheEnabled = enabled;
+    if (!enabled)
+        g_imageCache.clear();
+}

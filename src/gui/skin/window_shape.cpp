@@ -1,0 +1,110 @@
+#include "gui/skin/window_shape.h"
+
+#include "core/model/settings_model.h"
+#include "core/skin/skin_layout.h"
+#include "gui/skin/skin_image.h"
+
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+QRegion g_repaintRegion;
+
+namespace {
+
+bool IsDark(QRgb pixel)
+{
+    return qRed(pixel) <= MASK_DARK_LIMIT || qGreen(pixel) <= MASK_DARK_LIMIT ||
+           qBlue(pixel) <= MASK_DARK_LIMIT;
+}
+
+// The runs of dark pixels of one row, as [begin, end) pairs.
+void DarkRuns(const QRgb* row, int width, std::vector<int>& runs)
+{
+    runs.clear();
+    int x = 0;
+    while (x < width) {
+        while (x < width && !IsDark(row[x]))
+            ++x;
+        if (x == width)
+            break;
+        const int begin = x;
+        while (x < width && IsDark(row[x]))
+            ++x;
+        runs.push_back(begin);
+        runs.push_back(x);
+    }
+}
+
+} // namespace
+
+QRegion RegionFromMask(const QImage& mask, int width, int height)
+{
+    if (mask.isNull() || width <= 0 || height <= 0)
+        return {};
+    const QImage pixels =
+        mask.format() == QImage::Format_RGB32 || mask.format() == QImage::Format_ARGB32
+            ? mask
+            : mask.convertToFormat(QImage::Format_RGB32);
+    const int w = std::min(width, pixels.width());
+    const int h = std::min(height, pixels.height());
+
+    // Rows with the same runs as the row above extend that band downwards; the bands, sorted
+    // top to bottom and left to right, are the region's rectangles.
+    std::vector<QRect> rects;
+    std::vector<int> runs;
+    std::vector<int> bandRuns;
+    size_t bandStart = 0;
+    for (int y = 0; y < h; ++y) {
+        DarkRuns(reinterpret_cast<const QRgb*>(pixels.constScanLine(y)), w, runs);
+        if (y > 0 && runs == bandRuns) {
+            for (size_t i = bandStart; i < rects.size(); ++i)
+                rects[i].setBottom(y);
+            continue;
+        }
+        bandStart = rects.size();
+        for (size_t i = 0; i < runs.size(); i += 2)
+            rects.emplace_back(QPoint(runs[i], y), QPoint(runs[i + 1] - 1, y));
+        bandRuns.swap(runs);
+    }
+    QRegion region;
+    region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return region;
+}
+
+void ApplyWindowShape(QWidget* window, const QRegion& region)
+{
+    window->setMask(region);
+    window->update();
+}
+
+void ShapeMainWindow(QWidget* window)
+{
+    const QImage mask = LoadSkinImage("/main_mask.jpg");
+    QSize size;
+    QRegion outline;
+    if (!mask.isNull()) {
+        size = ImageSize(mask);
+        outline = RegionFromMask(mask, size.width(), size.height());
+    } else {
+        // Without its mask the window is the whole page picture, so nothing of it is cut off.
+        const QImage picture = LoadSkinImage("/main_normal.jpg");
+        size = picture.isNull() ? QSize(FALLBACK_WINDOW_WIDTH, FALLBACK_WINDOW_HEIGHT)
+                                : ImageSize(picture);
+        outline = QRegion(0, 0, size.width(), size.height());
+    }
+    g_windowWidth = size.width();
+    g_windowHeight = size.height();
+
+    g_repaintRegion = outline;
+    for (int element : {1, 3, 2}) {
+        const LayoutRect& r = g_controlRects[element];
+        g_repaintRegion -= QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+
+    window->setFixedSize(g_windowWidth, g_windowHeight);
+    ApplyWindowShape(window, outline);
+}

@@ -1,0 +1,116 @@
+#include "gui/tray/tray_icon.h"
+
+#include "core/config/autostart.h"
+#include "core/device/feature_reports.h"
+#include "core/model/settings_model.h"
+#include "core/platform/diag/message_box.h"
+#include "gui/main_window/main_dialog.h"
+#include "gui/popups/message_box_qt.h"
+#include "gui/popups/owner_drawn_menu.h"
+
+#include <QCoreApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSystemTrayIcon>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+CTrayIcon::CTrayIcon(CKPL_DUruvaDlg* window)
+    : QObject(window), m_menu(new QMenu), m_show(m_menu->addAction(QString())),
+      m_exit(m_menu->addAction(QString())), m_icon(new QSystemTrayIcon(this))
+{
+    m_login = m_menu->addAction(QString());
+    m_login->setCheckable(true);
+    m_menu->addSeparator();
+    m_about = m_menu->addAction(QString());
+    // Qt draws the menu itself where the tray is an XEmbed one; a StatusNotifierItem host draws
+    // its own.
+    ApplyOwnerDrawnLook(m_menu);
+    m_icon->setIcon(QIcon(QStringLiteral(":/tz608.png")));
+    m_icon->setContextMenu(m_menu);
+
+    connect(m_show, &QAction::triggered, window, &CKPL_DUruvaDlg::ShowAndRestore);
+    connect(m_exit, &QAction::triggered, window, [] { ExitDriver(); });
+    connect(m_login, &QAction::triggered, window, [this](bool on) {
+        SetStartAtLogin(on);
+        m_login->setChecked(AutostartEntryExists());
+    });
+    // tz608ctl may have switched it meanwhile.
+    connect(m_menu, &QMenu::aboutToShow, this,
+            [this] { m_login->setChecked(AutostartEntryExists()); });
+    connect(m_about, &QAction::triggered, window, [window] { ShowAboutBox(window); });
+    connect(m_icon, &QSystemTrayIcon::activated, window,
+            [window](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+                    window->ShowAndRestore();
+            });
+    m_login->setChecked(AutostartEntryExists());
+    Retranslate();
+}
+
+CTrayIcon::~CTrayIcon()
+{
+    delete m_menu; // a menu has no parent window: the tray icon does not own it
+}
+
+void CTrayIcon::AddTrayIcon()
+{
+    if (!m_icon->isVisible())
+        m_icon->show();
+}
+
+void CTrayIcon::RemoveTrayIcon()
+{
+    m_icon->hide();
+}
+
+void CTrayIcon::Retranslate()
+{
+    const bool english = g_englishUi == 1;
+    m_show->setText(english ? QStringLiteral("Show Window") : QStringLiteral("显示窗口   "));
+    m_exit->setText(english ? QStringLiteral("Exit Driver") : QStringLiteral("关闭驱动"));
+    m_login->setText(english ? QStringLiteral("Start at login") : QStringLiteral("登录时启动"));
+    // The owner-drawn look shows no mnemonics, so the texts carry none.
+    m_about->setText(english ? QStringLiteral("About KPL_DUruva...")
+                             : QStringLiteral("关于 KPL_DUruva..."));
+    m_icon->setToolTip(MainWindowTitle(g_englishUi));
+}
+
+void SetStartAtLogin(bool on)
+{
+    if (SetAutostart(on, QCoreApplication::applicationFilePath().toStdString()))
+        return;
+    const std::string reason = std::strerror(errno);
+    const std::string path = AutostartEntryPath();
+    ShowMessageBox(g_englishUi == 1
+                       ? "The start at login could not be changed (" + path + "): " + reason
+                       : "无法更改登录时启动（" + path + "）：" + reason);
+}
+
+bool TrayAvailable()
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void ShowAboutBox(CKPL_DUruvaDlg* window)
+{
+    const QString caption = QStringLiteral("About KPL_DUruva");
+    const QString text =
+        QStringLiteral("KPL_DUruva Version 1.0\n") +
+        (g_englishUi == 1 ? QStringLiteral("Configuration utility for the TZ-608 gaming mouse")
+                          : QStringLiteral("TZ-608游戏鼠标配置程序"));
+    if (NonInteractive()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+        std::fflush(stderr);
+        return;
+    }
+    // Owned by the window, and gone with it should the utility end while the box is up.
+    QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, window);
+    box->exec();
+    delete box;
+}
