@@ -1,7 +1,8 @@
 #include "core/platform/os/instance_socket.h"
 
-#include "core/platform/os/own_socket.h"
 #include "core/platform/hid/wire/virtual_socket.h"
+#include "core/platform/os/deadline.h"
+#include "core/platform/os/own_socket.h"
 
 #include <cerrno>
 #include <chrono>
@@ -63,22 +64,16 @@ InstanceAnswer AskRunningInstance(const std::string& request, int timeoutMs, std
     if (lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode))
         return InstanceAnswer::NotRunning;
 
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     const UniqueFd fd = ConnectOwnSocket(path, timeoutMs);
     // A socket file that nobody accepts on is what a killed utility leaves behind.
     if (!fd)
         return errno == ETIMEDOUT || errno == EACCES ? InstanceAnswer::NoAnswer
                                                      : InstanceAnswer::NotRunning;
-    // Milliseconds left of the whole exchange.
-    auto left = [&] {
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        return ms > 0 ? static_cast<int>(ms) : 0;
-    };
 
     const std::string line = request + "\n";
-    if (SendAll(fd.Get(), std::vector<uint8_t>(line.begin(), line.end()), left()) != 0)
+    if (SendAll(fd.Get(), std::vector<uint8_t>(line.begin(), line.end()),
+                MillisecondsLeft(deadline)) != 0)
         return InstanceAnswer::NoAnswer;
 
     std::string received;
@@ -89,7 +84,7 @@ InstanceAnswer AskRunningInstance(const std::string& request, int timeoutMs, std
             return InstanceAnswer::Answered;
         }
         pollfd readable{fd.Get(), POLLIN, 0};
-        const int wait = left();
+        const int wait = MillisecondsLeft(deadline);
         const int ready = wait > 0 ? poll(&readable, 1, wait) : 0;
         if (ready < 0 && errno == EINTR)
             continue;
