@@ -1,9 +1,10 @@
 #include "core/platform/hid/hid.h"
 
 #include "core/platform/diag/hex_text.h"
-#include "core/platform/hid/hid_channel.h"
 #include "core/platform/diag/trace.h"
+#include "core/platform/hid/hid_channel.h"
 #include "core/platform/hid/wire/virtual_socket.h"
+#include "core/platform/os/runtime_folder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -254,7 +255,5 @@ std::string HidVirtualDir()
 {
     if (const char* dir = std::getenv("TZ608_VIRTUAL_DIR"); dir != nullptr && *dir != '\0')
         return dir;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime)
-        return std::string(runtime) + "/tz608-virtual";
-    return "/tmp/tz608-virtual-" + std::to_string(getuid());
+    return RuntimeFolderPath("tz608-virtual");
 }

@@ -3,10 +3,10 @@
 #include "core/platform/hid/wire/virtual_socket.h"
 #include "core/platform/os/deadline.h"
 #include "core/platform/os/own_socket.h"
+#include "core/platform/os/runtime_folder.h"
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -25,10 +25,7 @@ bool IsOwnPrivateDirectory(const struct stat& info)
 
 std::string InstanceFolderPath()
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/')
-        return std::string(runtime) + "/tz608";
-    return "/tmp/tz608-" + std::to_string(getuid());
+    return RuntimeFolderPath("tz608");
 }
 
 bool MakePrivateInstanceFolder(const std::string& folder)
