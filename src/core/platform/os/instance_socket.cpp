@@ -1,5 +1,6 @@
 #include "core/platform/os/instance_socket.h"
 
+#include "core/platform/files/private_folder.h"
 #include "core/platform/hid/wire/virtual_socket.h"
 #include "core/platform/os/deadline.h"
 #include "core/platform/os/own_socket.h"
@@ -16,11 +17,6 @@ namespace {
 
 constexpr size_t MAX_REPLY = 256;
 
-bool IsOwnPrivateDirectory(const struct stat& info)
-{
-    return S_ISDIR(info.st_mode) && info.st_uid == getuid();
-}
-
 } // namespace
 
 std::string InstanceFolderPath()
@@ -30,19 +26,16 @@ std::string InstanceFolderPath()
 
 bool MakePrivateInstanceFolder(const std::string& folder)
 {
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    mode_t mode = 0;
+    if (!MakePrivateFolder(folder, &mode))
         return false;
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0 || !IsOwnPrivateDirectory(info))
-        return false;
-    return (info.st_mode & 077) == 0 || chmod(folder.c_str(), 0700) == 0;
+    return (mode & 077) == 0 || chmod(folder.c_str(), 0700) == 0;
 }
 
 bool IsPrivateInstanceFolder(const std::string& folder)
 {
-    struct stat info {};
-    return lstat(folder.c_str(), &info) == 0 && IsOwnPrivateDirectory(info) &&
-           (info.st_mode & 077) == 0;
+    mode_t mode = 0;
+    return IsOwnFolder(folder, &mode) && (mode & 077) == 0;
 }
 
 std::string InstanceSocketPath(const std::string& folder)
