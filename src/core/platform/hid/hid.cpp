@@ -4,6 +4,7 @@
 #include "core/platform/diag/trace.h"
 #include "core/platform/hid/hid_channel.h"
 #include "core/platform/hid/wire/virtual_socket.h"
+#include "core/platform/os/lock_file.h"
 #include "core/platform/os/runtime_folder.h"
 
 #include <algorithm>
@@ -16,8 +17,6 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -135,31 +134,15 @@ UniqueFd HidClaimDevice(const std::string& path, int* error)
         *error = ENOENT;
         return {};
     }
-    UniqueFd fd;
-    if (parsed->backend == HidBackend::Hidraw) {
-        fd.Reset(open(parsed->location.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    } else {
-        fd.Reset(open(VirtualLockPath(parsed->location).c_str(),
-                      O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-        struct stat info {};
-        if (fd &&
-            (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid())) {
-            *error = EACCES;
-            return {};
-        }
-    }
+    if (parsed->backend == HidBackend::Virtual)
+        return ClaimLockFile(VirtualLockPath(parsed->location), error);
+    UniqueFd fd(open(parsed->location.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd) {
-        *error = errno == ELOOP ? EACCES : errno;
+        *error = errno;
         return {};
     }
-    while (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EINTR) {
-            *error = errno;
-            return {};
-        }
-    }
-    *error = 0;
-    return fd;
+    *error = LockExclusive(fd.Get());
+    return *error == 0 ? std::move(fd) : UniqueFd();
 }
 
 void HidClose(HidHandle handle)
