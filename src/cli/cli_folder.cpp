@@ -18,17 +18,10 @@ std::string ExecutablePath()
 
 bool SetUpApplicationFolder()
 {
-    const std::string exePath = ExecutablePath();
-    const AppFolderEnvironment env = AppFolderEnvironment::FromProcess();
-    const AppFolder folder = ResolveAppFolder(exePath, env);
-    g_exeDir = folder.path;
-    g_portableRun = folder.portable;
-    bool ok = true;
-    if (!folder.portable && !FillUserFolder(g_exeDir, InstalledDataDir(exePath), env.uiLocale).ok) {
+    const bool ok = SetUpAppFolder(ExecutablePath());
+    if (!ok)
         std::fprintf(stderr, "tz608ctl: could not fill %s with the installed data\n",
                      g_exeDir.c_str());
-        ok = false;
-    }
     SetApplicationFilePaths();
     return ok;
 }

@@ -1,5 +1,6 @@
 #include "cli/profile_text.h"
 
+#include "core/config/profile_keys.h"
 #include "core/model/settings_model.h"
 #include "core/skin/pointer_actions.h"
 #include "core/skin/skin_layout.h"
@@ -23,6 +24,13 @@ std::string Line(const std::string& label, const std::string& value, const std::
     std::snprintf(buffer, sizeof buffer, "  %-16s %-28s %s\n", label.c_str(), value.c_str(),
                   key.c_str());
     return buffer;
+}
+
+// "KEY=value", the way `set` takes the setting.
+template <typename T> std::string Assignment(const std::atomic<T>& setting)
+{
+    const ProfileKey& key = ProfileKeyOf(setting);
+    return std::string(key.name) + "=" + std::to_string(ProfileKeyValue(key));
 }
 
 std::string FunctionName(int32_t code)
@@ -49,7 +57,7 @@ std::string ProfileText(int32_t number, bool current)
         const int32_t f = g_buttonFunction[b];
         text += Line(Or(mainText(FIRST_BUTTON_NAME_ITEM + b), "Button " + std::to_string(b)),
                      mainNames ? FunctionName(f) : "function " + std::to_string(f),
-                     "K" + std::to_string(b) + "=" + std::to_string(f));
+                     Assignment(g_buttonFunction[b]));
     }
     text += "DPI levels\n";
     for (int l = 0; l < DPI_LEVEL_COUNT; ++l) {
@@ -59,33 +67,30 @@ std::string ProfileText(int32_t number, bool current)
         if (g_dpiLevel == l)
             value += ", current";
         text += Line("Level " + std::to_string(l + 1), value,
-                     "DPI_SET" + std::to_string(l) + "=" + std::to_string(step) + " DPI_SET_EN" +
-                         std::to_string(l) + "=" + std::to_string(int(g_dpiEnabled[l])));
+                     Assignment(g_dpiSet[l]) + " " + Assignment(g_dpiEnabled[l]));
     }
-    text += Line("Current level", "Level " + std::to_string(g_dpiLevel + 1),
-                 "DPI_LEVEL=" + std::to_string(g_dpiLevel.load()));
+    text +=
+        Line("Current level", "Level " + std::to_string(g_dpiLevel + 1), Assignment(g_dpiLevel));
 
     text += "Other settings\n";
     const int32_t wheel = g_wheelStatus;
     const std::string wheelName = wheel == 0 || wheel == 1 ? Or(mainText(FIRST_WHEEL_ITEM + wheel),
                                                                 wheel ? "Reverse" : "Standard")
                                                            : "setting " + std::to_string(wheel);
-    text += Line("Wheel", wheelName, "WHEEL_STATUS=" + std::to_string(wheel));
+    text += Line("Wheel", wheelName, Assignment(g_wheelStatus));
     const int led = g_ledStatus;
     const std::string ledName =
         led < LED_MODE_ITEM_COUNT && colourNames && !layouts.m_colourTexts[led].empty()
             ? layouts.m_colourTexts[led]
             : "mode " + std::to_string(led);
-    text += Line("LED mode", ledName, "LED_STATUS=" + std::to_string(led));
-    text += Line("Fire time", std::to_string(g_fireTime.load()) + " ms",
-                 "FIRE_TIME=" + std::to_string(g_fireTime.load()));
+    text += Line("LED mode", ledName, Assignment(g_ledStatus));
+    text += Line("Fire time", std::to_string(g_fireTime.load()) + " ms", Assignment(g_fireTime));
     text += Line("Pointer speed", std::to_string(g_pointerSpeed + 1) + " of 10",
-                 "DPI_SPEED=" + std::to_string(int(g_pointerSpeed)));
-    text += Line("Wheel lines", std::to_string(g_wheelSpeed + 1),
-                 "WHEEL_SPEED=" + std::to_string(int(g_wheelSpeed)));
+                 Assignment(g_pointerSpeed));
+    text += Line("Wheel lines", std::to_string(g_wheelSpeed + 1), Assignment(g_wheelSpeed));
     text += Line("Report rate", "level " + std::to_string(g_reportRate + 1) + " of 4",
-                 "USB_SPEED=" + std::to_string(int(g_reportRate)));
+                 Assignment(g_reportRate));
     text += Line("Macro repeat", g_macroMode2 ? "while the button is held" : "as recorded",
-                 "MACRO_MODE2=" + std::to_string(g_macroMode2.load()));
+                 Assignment(g_macroMode2));
     return text;
 }

@@ -1,17 +1,13 @@
 #include "cli/setting_assignment.h"
 
+#include "core/config/profile_keys.h"
 #include "core/model/function_choice.h"
 #include "core/model/settings_model.h"
-#include "core/skin/pointer_actions.h"
-#include "core/skin/skin_layout.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace {
-
-// The last function code that has a name in the layouts.
-constexpr int32_t MAX_FUNCTION_CODE = FUNCTION_NAME_COUNT - 1;
 
 bool SameKey(std::string_view a, const char* b)
 {
@@ -24,36 +20,6 @@ bool SameKey(std::string_view a, const char* b)
 
 } // namespace
 
-const std::vector<SettingKey>& SettingKeys()
-{
-    static const std::vector<SettingKey> keys = {
-        {"K0", 0, MAX_FUNCTION_CODE},
-        {"K1", 0, MAX_FUNCTION_CODE},
-        {"K2", 0, MAX_FUNCTION_CODE},
-        {"K3", 0, MAX_FUNCTION_CODE},
-        {"K4", 0, MAX_FUNCTION_CODE},
-        {"K5", 0, MAX_FUNCTION_CODE},
-        {"K6", 0, MAX_FUNCTION_CODE},
-        {"DPI_LEVEL", 0, DPI_LEVEL_COUNT - 1},
-        {"WHEEL_STATUS", 0, 1},
-        {"MACRO_MODE2", 0, 1},
-        {"DPI_SET0", 0, DPI_STEP_COUNT - 1},
-        {"DPI_SET_EN0", 0, 1},
-        {"DPI_SET1", 0, DPI_STEP_COUNT - 1},
-        {"DPI_SET_EN1", 0, 1},
-        {"DPI_SET2", 0, DPI_STEP_COUNT - 1},
-        {"DPI_SET_EN2", 0, 1},
-        {"DPI_SET3", 0, DPI_STEP_COUNT - 1},
-        {"DPI_SET_EN3", 0, 1},
-        {"LED_STATUS", 0, LED_MODE_ITEM_COUNT - 1},
-        {"DPI_SPEED", 0, 9},
-        {"WHEEL_SPEED", 0, 9},
-        {"USB_SPEED", 0, 3},
-        {"FIRE_TIME", 0, MAX_FIRE_TIME},
-    };
-    return keys;
-}
-
 std::optional<SettingAssignment> ParseAssignment(std::string_view text, std::string* error)
 {
     const size_t equals = text.find('=');
@@ -63,9 +29,9 @@ std::optional<SettingAssignment> ParseAssignment(std::string_view text, std::str
     }
     const std::string_view name = text.substr(0, equals);
     const std::string_view value = text.substr(equals + 1);
-    const auto& keys = SettingKeys();
+    const auto& keys = ProfileKeys();
     const auto key = std::find_if(keys.begin(), keys.end(),
-                                  [&](const SettingKey& k) { return SameKey(name, k.name); });
+                                  [&](const ProfileKey& k) { return SameKey(name, k.name); });
     if (key == keys.end()) {
         *error = "unknown key \"" + std::string(name) + "\"";
         return std::nullopt;
@@ -98,7 +64,7 @@ ParseAssignments(const std::vector<std::string>& arguments, std::string* error)
             return std::nullopt;
         for (const SettingAssignment& earlier : result)
             if (earlier.key == assignment->key) {
-                *error = std::string(SettingKeys()[assignment->key].name) + " is given twice";
+                *error = std::string(ProfileKeys()[assignment->key].name) + " is given twice";
                 return std::nullopt;
             }
         result.push_back(*assignment);
@@ -112,32 +78,8 @@ ParseAssignments(const std::vector<std::string>& arguments, std::string* error)
 
 void ApplyAssignments(const std::vector<SettingAssignment>& assignments)
 {
-    for (const SettingAssignment& a : assignments) {
-        const std::string_view name = SettingKeys()[a.key].name;
-        const int32_t v = a.value;
-        if (name.size() == 2 && name[0] == 'K')
-            g_buttonFunction[name[1] - '0'] = v;
-        else if (name == "DPI_LEVEL")
-            g_dpiLevel = v;
-        else if (name == "WHEEL_STATUS")
-            g_wheelStatus = v;
-        else if (name == "MACRO_MODE2")
-            g_macroMode2 = v;
-        else if (name.starts_with("DPI_SET_EN"))
-            g_dpiEnabled[name.back() - '0'] = static_cast<uint8_t>(v);
-        else if (name.starts_with("DPI_SET"))
-            g_dpiSet[name.back() - '0'] = static_cast<uint8_t>(v);
-        else if (name == "LED_STATUS")
-            g_ledStatus = static_cast<uint8_t>(v);
-        else if (name == "DPI_SPEED")
-            g_pointerSpeed = static_cast<uint8_t>(v);
-        else if (name == "WHEEL_SPEED")
-            g_wheelSpeed = static_cast<uint8_t>(v);
-        else if (name == "USB_SPEED")
-            g_reportRate = static_cast<uint8_t>(v);
-        else if (name == "FIRE_TIME")
-            g_fireTime = v;
-    }
+    for (const SettingAssignment& a : assignments)
+        SetProfileKeyValue(ProfileKeys()[a.key], a.value);
 }
 
 std::string ProfileProblem()

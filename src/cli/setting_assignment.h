@@ -1,7 +1,6 @@
 // `tz608ctl set`: KEY=VALUE arguments that change single settings of a profile. The keys are the
-// profile keys of config.ini (K0..K6, DPI_LEVEL, DPI_SET0..3, DPI_SET_EN0..3, WHEEL_STATUS,
-// LED_STATUS, DPI_SPEED, WHEEL_SPEED, USB_SPEED, FIRE_TIME, MACRO_MODE2), in any case; a value is
-// a decimal number within the setting's range.
+// profile keys of config.ini (ProfileKeys()), in any case; a value is a decimal number within the
+// setting's range.
 #pragma once
 
 #include <cstdint>
@@ -11,18 +10,9 @@
 #include <vector>
 
 struct SettingAssignment {
-    int key = 0; // index into the key table
+    int key = 0; // index into ProfileKeys()
     int32_t value = 0;
 };
-
-struct SettingKey {
-    const char* name;
-    int32_t min;
-    int32_t max;
-};
-
-// Every key `set` accepts, in the order config.ini keeps them.
-const std::vector<SettingKey>& SettingKeys();
 
 // Parses one argument; on failure returns nothing and says why in *error.
 std::optional<SettingAssignment> ParseAssignment(std::string_view text, std::string* error);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/setting_assignment.h"
+#include "core/config/profile_keys.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(assignments->size() == arguments.size());
     std::vector<std::string> written;
     for (const SettingAssignment& a : *assignments) {
-        const SettingKey& key = SettingKeys().at(static_cast<size_t>(a.key));
+        const ProfileKey& key = ProfileKeys().at(static_cast<size_t>(a.key));
         Check(a.value >= key.min && a.value <= key.max);
         written.push_back(std::string(key.name) + "=" + std::to_string(a.value));
     }

@@ -2,6 +2,7 @@
 // line of the login entry, and whether that entry is there.
 #include "cli/setting_assignment.h"
 #include "core/config/autostart.h"
+#include "core/config/profile_keys.h"
 #include "scoped_env.h"
 #include "test_support.h"
 
@@ -44,7 +45,7 @@ TEST(CtlAssignment, ReadsKeysInAnyCaseAndOnlyPlainNumbersInRange)
             continue;
         }
         ASSERT_TRUE(parsed) << c.text << ": " << error;
-        EXPECT_STREQ(SettingKeys()[parsed->key].name, c.key);
+        EXPECT_STREQ(ProfileKeys()[parsed->key].name, c.key);
         EXPECT_EQ(parsed->value, c.value) << c.text;
     }
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <fcntl.h>
+#include <regex>
 #include <sched.h>
 #include <string>
 #include <sys/resource.h>
@@ -77,9 +78,10 @@ TEST(DeviceThreadsRealtime, AThreadGetsWhatItReportsAndSaysSoUnderTrace)
 
     EXPECT_EQ(actual, reported) << SchedulingName(reported);
     EXPECT_EQ(childPolicy, SCHED_OTHER);
-    EXPECT_NE(err.find(std::string("tz608 trace device thread test: ") + SchedulingName(reported)),
-              std::string::npos)
-        << err;
+    // The trace's own line format: a stamp in milliseconds, then what the thread got.
+    const std::regex line(std::string("tz608 trace [0-9]+\\.[0-9]{3} device thread test: ") +
+                          SchedulingName(reported) + "( [-a-z0-9 ]+)?\n");
+    EXPECT_TRUE(std::regex_search(err, line)) << err;
     RecordProperty("scheduling", SchedulingName(reported));
 }
 

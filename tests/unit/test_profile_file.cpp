@@ -186,6 +186,7 @@ TEST(ProfileFileWrite, RefusesWhatWouldBreakTheFile)
         {"A", "x", "1\n[B]"}, {"A", "x\ny", "1"}, {"A\rB", "x", "1"},
         {"", "x", "1"},       {"A", " ", "1"},    {"A]", "x", "1"},
         {"A", "x=y", "1"},    {"A", ";x", "1"},   {"A", "x", std::string("1\0", 2)},
+        {"A", "x\r", "1"},    {"A\n", "x", "1"}, // a line break is refused, not trimmed
     };
     for (const ProfileWrite& w : bad)
         EXPECT_FALSE(WriteProfileString(path, w.section, w.key, w.value))

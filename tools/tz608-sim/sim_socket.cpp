@@ -1,14 +1,14 @@
 #include "sim_socket.h"
 
-#include "core/platform/os/own_socket.h"
+#include "core/platform/files/private_folder.h"
 #include "core/platform/hid/wire/virtual_socket.h"
+#include "core/platform/os/own_socket.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -19,13 +19,10 @@ SimSocketServer::~SimSocketServer()
 
 bool SimSocketServer::Start(const std::string& dir, const VirtualHello& hello, std::string* error)
 {
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        *error = "cannot create " + dir + ": " + std::strerror(errno);
-        return false;
-    }
-    struct stat info {};
-    if (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
-        *error = dir + " is not a folder of this user";
+    if (!MakePrivateFolder(dir)) {
+        *error = errno == ELOOP || errno == ENOTDIR || errno == EPERM
+                     ? dir + " is not a folder of this user"
+                     : "cannot create " + dir + ": " + std::strerror(errno);
         return false;
     }
     std::string name = "tz608-sim-" + std::to_string(getpid());

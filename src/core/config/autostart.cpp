@@ -2,6 +2,7 @@
 
 #include "core/model/app_folder.h"
 #include "core/platform/files/atomic_file.h"
+#include "core/platform/files/private_folder.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -84,9 +85,12 @@ bool SetAutostart(bool on, const std::string& utilityPath)
         }
     const std::string folder = path.substr(0, path.rfind('/'));
     const std::string parent = folder.substr(0, folder.rfind('/'));
-    // The configuration folder and its autostart folder may not exist on a fresh account.
-    for (const std::string& dir : {parent, folder})
-        if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+    // The configuration folder and its autostart folder may not exist on a fresh account. One
+    // that is there is taken as the user set it up, which may be a link into their dotfiles.
+    for (const std::string& dir : {parent, folder}) {
+        struct stat info {};
+        if (stat(dir.c_str(), &info) != 0 && !MakePrivateFolder(dir))
             return false;
+    }
     return ReplaceFile(path, AutostartEntry(utilityPath), 0644);
 }

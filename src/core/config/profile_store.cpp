@@ -1,5 +1,6 @@
 #include "core/config/profile_store.h"
 
+#include "core/config/profile_keys.h"
 #include "core/macro/macro_file.h"
 #include "core/platform/ini/leading_int.h"
 
@@ -20,8 +21,7 @@ namespace {
 // by value, not as one change.
 std::mutex g_storeMutex;
 
-constexpr size_t SHORT_BUFFER = 5; // most keys: 4 characters
-constexpr size_t LONG_BUFFER = 10; // DPI_SET and DPI_SET_EN: 9 characters
+constexpr size_t SHORT_BUFFER = 5; // VER_SEL, CurConfig: 4 characters
 
 const char* const INIT_SECTION = "Init";
 
@@ -58,25 +58,8 @@ std::string TemplateSection(int32_t number)
 // Replaces the profile settings with `section` of doc; a missing key gives 0.
 void ApplySection(const ProfileDocument& doc, const std::string& section)
 {
-    auto read = [&](const std::string& key, size_t bufferSize) {
-        return ParseLeadingInt(doc.Get(section, key, "", bufferSize));
-    };
-    auto low = [](int32_t v) { return static_cast<uint8_t>(v); };
-
-    for (int i = 0; i < BUTTON_COUNT; ++i)
-        g_buttonFunction[i] = read("K" + std::to_string(i), SHORT_BUFFER);
-    g_wheelStatus = read("WHEEL_STATUS", SHORT_BUFFER);
-    g_macroMode2 = read("MACRO_MODE2", SHORT_BUFFER);
-    g_dpiLevel = read("DPI_LEVEL", SHORT_BUFFER);
-    for (int i = 0; i < DPI_LEVEL_COUNT; ++i) {
-        g_dpiSet[i] = low(read("DPI_SET" + std::to_string(i), LONG_BUFFER));
-        g_dpiEnabled[i] = read("DPI_SET_EN" + std::to_string(i), LONG_BUFFER) != 0 ? 1 : 0;
-    }
-    g_ledStatus = low(read("LED_STATUS", SHORT_BUFFER));
-    g_pointerSpeed = low(read("DPI_SPEED", SHORT_BUFFER));
-    g_wheelSpeed = low(read("WHEEL_SPEED", SHORT_BUFFER));
-    g_reportRate = low(read("USB_SPEED", SHORT_BUFFER));
-    g_fireTime = read("FIRE_TIME", SHORT_BUFFER);
+    for (const ProfileKey& key : ProfileKeys())
+        SetProfileKeyValue(key, ParseLeadingInt(doc.Get(section, key.name, "", key.bufferSize)));
 }
 
 FileStatus LoadProfileLocked(const std::string& path, int32_t number, bool fromTemplate)
@@ -134,38 +117,30 @@ FileStatus SaveProfile(const std::string& path, int32_t number)
     std::lock_guard lock(g_storeMutex);
     const std::string section = ProfileSection(number);
     std::vector<ProfileWrite> writes;
-    auto put = [&](std::string key, int64_t value) {
-        writes.push_back({section, std::move(key), std::to_string(value)});
-    };
-    for (int i = 0; i < BUTTON_COUNT; ++i)
-        put("K" + std::to_string(i), g_buttonFunction[i]);
-    put("DPI_LEVEL", g_dpiLevel);
-    put("WHEEL_STATUS", g_wheelStatus);
-    put("MACRO_MODE2", g_macroMode2);
-    for (int i = 0; i < DPI_LEVEL_COUNT; ++i) {
-        put("DPI_SET" + std::to_string(i), g_dpiSet[i]);
-        put("DPI_SET_EN" + std::to_string(i), g_dpiEnabled[i] != 0 ? 1 : 0);
-    }
-    put("LED_STATUS", g_ledStatus);
-    put("DPI_SPEED", g_pointerSpeed);
-    put("WHEEL_SPEED", g_wheelSpeed);
-    put("USB_SPEED", g_reportRate);
-    put("FIRE_TIME", g_fireTime);
+    for (const ProfileKey& key : ProfileKeys())
+        writes.push_back({section, key.name, std::to_string(ProfileKeyValue(key))});
     return WriteProfileStrings(path, writes);
 }
 
-FileStatus SaveDpiLevel(const std::string& path, int32_t number)
+namespace {
+
+FileStatus SaveOneKey(const std::string& path, int32_t number, const ProfileKey& key)
 {
     std::lock_guard lock(g_storeMutex);
-    const std::string section = ProfileSection(number);
-    return WriteProfileString(path, section, "DPI_LEVEL", std::to_string(g_dpiLevel));
+    return WriteProfileString(path, ProfileSection(number), key.name,
+                              std::to_string(ProfileKeyValue(key)));
+}
+
+} // namespace
+
+FileStatus SaveDpiLevel(const std::string& path, int32_t number)
+{
+    return SaveOneKey(path, number, ProfileKeyOf(g_dpiLevel));
 }
 
 FileStatus SaveReportRate(const std::string& path, int32_t number)
 {
-    std::lock_guard lock(g_storeMutex);
-    const std::string section = ProfileSection(number);
-    return WriteProfileString(path, section, "USB_SPEED", std::to_string(g_reportRate));
+    return SaveOneKey(path, number, ProfileKeyOf(g_reportRate));
 }
 
 FileStatus SaveCurConfig(const std::string& path, int32_t number)

@@ -1,10 +1,9 @@
 #include "core/device/device_threads_realtime.h"
 
+#include "core/platform/diag/trace.h"
+
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <sched.h>
 #include <string>
@@ -21,12 +20,6 @@ constexpr int64_t RTKIT_DEFAULT_RTTIME_USEC = 200000;
 constexpr int32_t RTKIT_DEFAULT_MAX_PRIORITY = 20;
 // A thread waiting for the bus serves no button meanwhile.
 constexpr uint64_t RTKIT_CALL_TIMEOUT_USEC = 500000;
-
-bool TraceEnabled()
-{
-    const char* value = std::getenv("TZ608_TRACE");
-    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
-}
 
 bool SetRoundRobin(pid_t tid, int priority)
 {
@@ -119,8 +112,7 @@ DeviceThreadScheduling RaiseDeviceThread(const char* name)
         granted = DeviceThreadScheduling::Nice;
 
     if (TraceEnabled()) {
-        std::string line =
-            std::string("tz608 trace device thread ") + name + ": " + SchedulingName(granted);
+        std::string line = std::string("device thread ") + name + ": " + SchedulingName(granted);
         if (granted == DeviceThreadScheduling::Nice) {
             line += " " + std::to_string(DEVICE_THREAD_NICENESS);
         } else if (granted != DeviceThreadScheduling::Normal) {
@@ -128,9 +120,7 @@ DeviceThreadScheduling RaiseDeviceThread(const char* name)
             sched_getparam(tid, &parameter);
             line += " priority " + std::to_string(parameter.sched_priority);
         }
-        line += "\n";
-        // One write per line keeps lines of different threads apart.
-        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+        TraceLine(line);
     }
     return granted;
 }

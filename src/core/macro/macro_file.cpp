@@ -4,6 +4,7 @@
 #include "core/model/settings_model.h"
 #include "core/platform/ini/leading_int.h"
 #include "core/platform/ini/profile_file.h"
+#include "core/platform/ini/text_codec.h"
 
 #include <algorithm>
 #include <array>
@@ -41,30 +42,19 @@ bool IsEventCode(size_t fileByte)
 
 // The value as one char per UTF-16 character, the unit the value's three-character groups are
 // counted in: ASCII stays as it is, every other character becomes one (or, outside the basic
-// plane, two) '?', and so does each byte that is not valid UTF-8. At most `limit` characters.
+// plane, two) '?', and so does each byte that is not part of well-formed UTF-8. At most `limit`
+// characters.
 std::string CharactersOf(std::string_view utf8, size_t limit)
 {
     std::string out;
     out.reserve(std::min(utf8.size(), limit));
     size_t i = 0;
     while (i < utf8.size() && out.size() < limit) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        if (lead < 0x80) {
-            out += char(lead);
-            ++i;
-            continue;
-        }
-        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        bool valid = length > 1 && i + length <= utf8.size();
-        for (size_t j = 1; valid && j < length; ++j)
-            valid = (static_cast<unsigned char>(utf8[i + j]) & 0xC0) == 0x80;
-        if (!valid) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        out.append(length == 4 ? 2 : 1, '?');
-        i += length;
+        const char32_t c = NextUtf8(utf8, i);
+        if (c < 0x80)
+            out += char(c);
+        else
+            out.append(c >= 0x10000 ? 2 : 1, '?');
     }
     out.resize(std::min(out.size(), limit));
     return out;

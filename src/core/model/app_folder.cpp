@@ -1,5 +1,6 @@
 #include "core/model/app_folder.h"
 
+#include "core/model/settings_model.h"
 #include "core/platform/files/atomic_file.h"
 #include "core/platform/ini/profile_file.h"
 
@@ -147,4 +148,13 @@ FillResult FillUserFolder(const std::string& folder, const std::string& installe
     if (listError)
         result.ok = false;
     return result;
+}
+
+bool SetUpAppFolder(const std::string& exePath)
+{
+    const AppFolderEnvironment env = AppFolderEnvironment::FromProcess();
+    const AppFolder folder = ResolveAppFolder(exePath, env);
+    g_exeDir = folder.path;
+    g_portableRun = folder.portable;
+    return folder.portable || FillUserFolder(g_exeDir, InstalledDataDir(exePath), env.uiLocale).ok;
 }

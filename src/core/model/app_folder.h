@@ -47,3 +47,8 @@ struct FillResult {
 // the folder as it is.
 FillResult FillUserFolder(const std::string& folder, const std::string& installedDataDir,
                           const std::string& uiLocale);
+
+// The start of a window or command-line run: decides the application folder for the executable
+// at exePath (g_exeDir, g_portableRun) and, unless the run is portable, fills the user folder
+// from the installed data. False when that filling failed; the folder is set all the same.
+bool SetUpAppFolder(const std::string& exePath);

@@ -1,11 +1,12 @@
 #include "gui/app/application.h"
 
-#include "core/session/device_startup.h"
+#include "core/model/app_folder.h"
 #include "core/model/settings_model.h"
+#include "core/session/device_startup.h"
 #include "gui/app/apply_request.h"
 #include "gui/app/exit_on_signal.h"
-#include "gui/main_window/main_dialog.h"
 #include "gui/app/single_instance.h"
+#include "gui/main_window/main_dialog.h"
 #include "gui/popups/message_box_qt.h"
 
 #include <QElapsedTimer>
@@ -51,13 +52,9 @@ private:
 
 } // namespace
 
-CKPL_DUruvaApp::CKPL_DUruvaApp(int& argc, char** argv)
-    : QApplication(argc, argv), m_env(AppFolderEnvironment::FromProcess())
+CKPL_DUruvaApp::CKPL_DUruvaApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     m_started.start();
-    m_folder = ResolveAppFolder(applicationFilePath().toStdString(), m_env);
-    g_exeDir = m_folder.path;
-    g_portableRun = m_folder.portable;
 }
 
 int CKPL_DUruvaApp::InitInstance()
@@ -77,10 +74,7 @@ int CKPL_DUruvaApp::InitInstance()
         break;
     }
 
-    if (!m_folder.portable &&
-        !FillUserFolder(g_exeDir, InstalledDataDir(applicationFilePath().toStdString()),
-                        m_env.uiLocale)
-             .ok)
+    if (!SetUpAppFolder(applicationFilePath().toStdString()))
         std::fprintf(stderr, "tz608: could not fill %s with the installed data\n",
                      g_exeDir.c_str());
 

@@ -2,23 +2,19 @@
 // instance per user and runs the main window.
 #pragma once
 
-#include "core/model/app_folder.h"
-
 #include <QApplication>
 #include <QElapsedTimer>
 
 class CKPL_DUruvaApp : public QApplication {
 public:
-    // Computes g_exeDir, the application folder, and g_portableRun.
     CKPL_DUruvaApp(int& argc, char** argv);
 
     // Runs the utility until its main window is destroyed; returns the process's exit status:
     // 0 for a normal end (also without a mouse), non-zero for a failed start. A second start
-    // asks the running instance to show its window and returns at once.
+    // asks the running instance to show its window and returns at once; the first sets up the
+    // application folder (g_exeDir, g_portableRun) before its window starts.
     int InitInstance();
 
 private:
     QElapsedTimer m_started;
-    AppFolderEnvironment m_env;
-    AppFolder m_folder;
 };

@@ -2,6 +2,7 @@
 
 #include "core/model/settings_model.h"
 #include "core/platform/os/instance_socket.h"
+#include "core/platform/os/lock_file.h"
 #include "core/platform/os/own_socket.h"
 
 #include <QDeadlineTimer>
@@ -10,9 +11,6 @@
 #include <QThread>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
@@ -38,8 +36,6 @@ SingleInstance::~SingleInstance()
 {
     if (m_server)
         m_server->close();
-    if (m_lockFd >= 0)
-        close(m_lockFd);
 }
 
 QString SingleInstance::PrivateRuntimeFolder()
@@ -81,15 +77,10 @@ SingleInstance::Role SingleInstance::Claim()
 {
     if (m_folder.isEmpty())
         return Role::Unguarded;
-    const QByteArray lockPath = (SocketPath() + ".lock").toLocal8Bit();
-    m_lockFd = open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (m_lockFd < 0)
-        return Role::Unguarded;
-    if (flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) {
-        close(m_lockFd);
-        m_lockFd = -1;
-        return errno == EWOULDBLOCK ? Role::Second : Role::Unguarded;
-    }
+    int error = 0;
+    m_lock = ClaimLockFile((SocketPath() + ".lock").toStdString(), &error);
+    if (!m_lock)
+        return error == EWOULDBLOCK ? Role::Second : Role::Unguarded;
 
     // Holding the lock, any socket file left here belongs to an instance that is gone.
     QLocalServer::removeServer(SocketPath());

@@ -6,6 +6,8 @@
 // apply a profile over the same socket.
 #pragma once
 
+#include "core/platform/os/unique_fd.h"
+
 #include <QObject>
 #include <QString>
 
@@ -50,7 +52,7 @@ private:
     QByteArray AnswerApply(const QByteArray& line);
 
     QString m_folder;
-    int m_lockFd = -1;
+    UniqueFd m_lock;
     QLocalServer* m_server = nullptr;
     ApplyHandler m_applyHandler;
 };

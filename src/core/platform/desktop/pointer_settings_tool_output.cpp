@@ -7,13 +7,6 @@
 
 namespace {
 
-std::string_view TrimmedStart(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    return text;
-}
-
 bool IsXfconfNameChar(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -24,10 +17,10 @@ bool IsXfconfNameChar(char c)
 std::optional<std::string_view> DbusValueOf(std::string_view reply, std::string_view word)
 {
     for (std::string_view line : SplitLines(reply)) {
-        line = TrimmedStart(line);
+        line = TrimStart(line);
         // A property comes wrapped: "variant       double 0.4".
         if (line.rfind("variant ", 0) == 0)
-            line = TrimmedStart(line.substr(8));
+            line = TrimStart(line.substr(8));
         if (line.size() > word.size() && line.substr(0, word.size()) == word &&
             line[word.size()] == ' ')
             return line.substr(word.size() + 1);
@@ -61,7 +54,7 @@ std::vector<int> ParseXInputPointerIds(std::string_view output)
 std::optional<double> ParseXInputProperty(std::string_view output, std::string_view property)
 {
     for (std::string_view line : SplitLines(output)) {
-        line = TrimmedStart(line);
+        line = TrimStart(line);
         if (line.size() <= property.size() || line.substr(0, property.size()) != property ||
             line.substr(property.size()).rfind(" (", 0) != 0)
             continue;
@@ -77,7 +70,7 @@ std::vector<std::string> ParseDbusStrings(std::string_view reply)
 {
     std::vector<std::string> strings;
     for (std::string_view line : SplitLines(reply)) {
-        line = TrimmedStart(line);
+        line = TrimStart(line);
         if (line.size() >= 9 && line.rfind("string \"", 0) == 0 && line.back() == '"')
             strings.emplace_back(line.substr(8, line.size() - 9));
     }

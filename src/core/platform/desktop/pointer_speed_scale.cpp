@@ -1,20 +1,16 @@
 #include "core/platform/desktop/pointer_speed_scale.h"
 
+#include "core/platform/files/text_lines.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
 namespace {
 
-std::string_view Trimmed(std::string_view text)
-{
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && space(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
+// Around a number the desktop's tools print only spaces, tabs and line ends; anything else (a
+// vertical tab, a form feed) means the value is not a plain number.
+constexpr std::string_view NUMBER_BLANKS = " \t\r\n";
 
 } // namespace
 
@@ -37,7 +33,7 @@ int LevelFromDesktopSpeed(double value, const DesktopSpeedScale& scale)
 
 std::optional<double> ParseDesktopNumber(std::string_view text)
 {
-    std::string number(Trimmed(text));
+    std::string number(Trim(text, NUMBER_BLANKS));
     std::replace(number.begin(), number.end(), ',', '.');
     if (!number.empty() && number.front() == '+')
         number.erase(0, 1);
@@ -51,7 +47,7 @@ std::optional<double> ParseDesktopNumber(std::string_view text)
 
 std::optional<int> ParseDesktopInt(std::string_view text)
 {
-    text = Trimmed(text);
+    text = Trim(text, NUMBER_BLANKS);
     int value = 0;
     auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || stop != text.data() + text.size())

@@ -8,11 +8,8 @@
 
 bool TraceEnabled()
 {
-    static const bool enabled = [] {
-        const char* value = std::getenv("TZ608_TRACE");
-        return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
-    }();
-    return enabled;
+    const char* value = std::getenv("TZ608_TRACE");
+    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
 }
 
 void TraceLine(const std::string& text)

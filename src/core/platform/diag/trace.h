@@ -4,6 +4,7 @@
 
 #include <string>
 
+// Whether TZ608_TRACE is set to anything but "" or "0"; looked up at each call.
 bool TraceEnabled();
 
 // Writes "tz608 trace <ms> <text>" as one line when tracing is on.

@@ -2,7 +2,8 @@
 // file, sysfs attributes, the output of desktop tools). A line ends at LF, at CR LF or at a
 // lone CR, so a file reads as the same lines whichever of the three it uses; the last line
 // needs no ending. Whoever rewrites such a file splits it with SplitLines and writes it back
-// with JoinLines, so what was read as one line is written as one line.
+// with JoinLines, so what was read as one line is written as one line. Trim and its halves take
+// the blanks around words off such lines and values.
 #pragma once
 
 #include <string>
@@ -15,3 +16,12 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 
 // Each line followed by LF.
 std::string JoinLines(const std::vector<std::string>& lines);
+
+// The blanks trimmed unless a caller names others: the white space of the C runtime's "C"
+// locale (what atoi and strtol skip), space, tab, LF, vertical tab, form feed and CR.
+inline constexpr std::string_view BLANKS = " \t\n\v\f\r";
+
+// text without its leading, its trailing, or both kinds of blanks.
+std::string_view TrimStart(std::string_view text, std::string_view blanks = BLANKS);
+std::string_view TrimEnd(std::string_view text, std::string_view blanks = BLANKS);
+std::string_view Trim(std::string_view text, std::string_view blanks = BLANKS);

@@ -1,9 +1,11 @@
 #include "core/platform/hid/hid.h"
 
 #include "core/platform/diag/hex_text.h"
-#include "core/platform/hid/hid_channel.h"
 #include "core/platform/diag/trace.h"
+#include "core/platform/hid/hid_channel.h"
 #include "core/platform/hid/wire/virtual_socket.h"
+#include "core/platform/os/lock_file.h"
+#include "core/platform/os/runtime_folder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,8 +17,6 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -134,31 +134,15 @@ UniqueFd HidClaimDevice(const std::string& path, int* error)
         *error = ENOENT;
         return {};
     }
-    UniqueFd fd;
-    if (parsed->backend == HidBackend::Hidraw) {
-        fd.Reset(open(parsed->location.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    } else {
-        fd.Reset(open(VirtualLockPath(parsed->location).c_str(),
-                      O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-        struct stat info {};
-        if (fd &&
-            (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid())) {
-            *error = EACCES;
-            return {};
-        }
-    }
+    if (parsed->backend == HidBackend::Virtual)
+        return ClaimLockFile(VirtualLockPath(parsed->location), error);
+    UniqueFd fd(open(parsed->location.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd) {
-        *error = errno == ELOOP ? EACCES : errno;
+        *error = errno;
         return {};
     }
-    while (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EINTR) {
-            *error = errno;
-            return {};
-        }
-    }
-    *error = 0;
-    return fd;
+    *error = LockExclusive(fd.Get());
+    return *error == 0 ? std::move(fd) : UniqueFd();
 }
 
 void HidClose(HidHandle handle)
@@ -254,7 +238,5 @@ std::string HidVirtualDir()
 {
     if (const char* dir = std::getenv("TZ608_VIRTUAL_DIR"); dir != nullptr && *dir != '\0')
         return dir;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime)
-        return std::string(runtime) + "/tz608-virtual";
-    return "/tmp/tz608-virtual-" + std::to_string(getuid());
+    return RuntimeFolderPath("tz608-virtual");
 }

@@ -109,8 +109,8 @@ bool HidSamePath(const std::string& a, const std::string& b);
 // "hidraw:/dev/hidraw3#col02"), for messages to the user; empty for a path that is none.
 std::string HidInterfaceLocation(const std::string& path);
 
-// The folder in which virtual mice announce themselves: $TZ608_VIRTUAL_DIR, else
-// $XDG_RUNTIME_DIR/tz608-virtual, else /tmp/tz608-virtual-<uid>.
+// The folder in which virtual mice announce themselves: $TZ608_VIRTUAL_DIR, else the runtime
+// folder "tz608-virtual" ($XDG_RUNTIME_DIR/tz608-virtual, else /tmp/tz608-virtual-<uid>).
 std::string HidVirtualDir();
 
 // Watches for interfaces coming and going, on a thread of its own. The callback runs on that

@@ -1,5 +1,6 @@
 // HidMonitor: hidraw nodes through a udev monitor, virtual mice through inotify on their folder
 // plus one idle connection to each, whose end means the mouse is gone.
+#include "core/platform/files/private_folder.h"
 #include "core/platform/hid/hid.h"
 #include "core/platform/hid/hid_channel.h"
 #include "core/platform/hid/hid_hidraw.h"
@@ -14,7 +15,6 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -89,7 +89,8 @@ struct HidMonitor::State {
     {
         virtualDir = HidVirtualDir();
         // The folder has to exist to be watched; a mouse started later creates it the same way.
-        mkdir(virtualDir.c_str(), 0700);
+        // Whose folder it is matters to each mouse found in it, not to the watch.
+        MakePrivateFolder(virtualDir);
         inotifyFd.Reset(inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
         if (inotifyFd && inotify_add_watch(inotifyFd.Get(), virtualDir.c_str(),
                                            IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM) < 0)

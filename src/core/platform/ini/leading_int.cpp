@@ -1,12 +1,13 @@
 #include "core/platform/ini/leading_int.h"
 
+#include "core/platform/files/text_lines.h"
+
 #include <algorithm>
 
 int32_t ParseLeadingInt(std::string_view text)
 {
+    text = TrimStart(text);
     size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';

@@ -1,33 +1,11 @@
 #include "core/platform/ini/profile_document.h"
 
+#include "core/platform/files/text_lines.h"
+
 #include <limits>
 #include <optional>
 
 namespace {
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view TrimLeft(std::string_view s)
-{
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    return s;
-}
-
-std::string_view TrimRight(std::string_view s)
-{
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-std::string_view Trim(std::string_view s)
-{
-    return TrimRight(TrimLeft(s));
-}
 
 char FoldAscii(char c)
 {
@@ -47,7 +25,7 @@ bool NamesEqual(std::string_view a, std::string_view b)
 // "[name] anything": the trimmed name between the bracket and the first ']' (or the line end).
 std::optional<std::string_view> SectionHeader(std::string_view line)
 {
-    std::string_view t = TrimLeft(line);
+    std::string_view t = TrimStart(line);
     if (t.empty() || t.front() != '[')
         return std::nullopt;
     t.remove_prefix(1);
@@ -63,7 +41,7 @@ struct KeyLine {
 // "key = value": names and values lose their surrounding blanks; ';' starts a comment line.
 std::optional<KeyLine> ParseKeyLine(std::string_view line)
 {
-    std::string_view t = TrimLeft(line);
+    std::string_view t = TrimStart(line);
     if (t.empty() || t.front() == ';' || t.front() == '[')
         return std::nullopt;
     size_t eq = line.find('=');
@@ -196,16 +174,19 @@ std::string ProfileDocument::Get(std::string_view section, std::string_view key,
             value = value.substr(1, value.size() - 2);
         return CutToCharacters(value, maxChars);
     }
-    return CutToCharacters(TrimRight(defaultValue), maxChars);
+    return CutToCharacters(TrimEnd(defaultValue), maxChars);
 }
 
 bool ProfileDocument::Set(std::string_view section, std::string_view key, std::string_view value)
 {
+    // A line break anywhere in a name is refused, not trimmed away with the blanks.
+    if (!ValidText(section) || !ValidText(key) || !ValidText(value))
+        return false;
     section = Trim(section);
     key = Trim(key);
-    if (!m_indexed || section.empty() || key.empty() || !ValidText(section) || !ValidText(key) ||
-        !ValidText(value) || section.find(']') != std::string_view::npos ||
-        key.find('=') != std::string_view::npos || key.front() == ';' || key.front() == '[')
+    if (!m_indexed || section.empty() || key.empty() ||
+        section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
+        key.front() == ';' || key.front() == '[')
         return false;
     const std::string keyLine = std::string(key) + "=" + std::string(value);
     // Room for the new lines in the 32-bit offsets, at up to four bytes per UTF-8 byte.

@@ -21,7 +21,16 @@ void AppendUtf8(std::string& out, char32_t c)
     }
 }
 
-// Decodes one code point at s[i], advancing i; malformed input gives U+FFFD for one byte.
+void AppendUnit(std::string& out, char16_t u, bool bigEndian)
+{
+    char hi = static_cast<char>(u >> 8);
+    char lo = static_cast<char>(u & 0xFF);
+    out += bigEndian ? hi : lo;
+    out += bigEndian ? lo : hi;
+}
+
+} // namespace
+
 char32_t NextUtf8(std::string_view s, size_t& i)
 {
     auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
@@ -51,16 +60,6 @@ char32_t NextUtf8(std::string_view s, size_t& i)
     i += length;
     return c;
 }
-
-void AppendUnit(std::string& out, char16_t u, bool bigEndian)
-{
-    char hi = static_cast<char>(u >> 8);
-    char lo = static_cast<char>(u & 0xFF);
-    out += bigEndian ? hi : lo;
-    out += bigEndian ? lo : hi;
-}
-
-} // namespace
 
 TextEncoding DetectEncoding(std::string_view bytes, size_t& bomSize)
 {

@@ -20,6 +20,12 @@ size_t CodeUnitSize(TextEncoding encoding);
 // The code unit at byte offset `at` (which must leave a whole unit).
 char16_t CodeUnitAt(std::string_view bytes, size_t at, TextEncoding encoding);
 
+// Decodes the UTF-8 character at s[i] (i < s.size()) and moves i past it. Each byte that starts
+// no well-formed character decodes as U+FFFD on its own: a stray or missing continuation byte,
+// a sequence cut off by the end, an overlong form, an encoded surrogate (U+D800..U+DFFF) and
+// anything above U+10FFFF.
+char32_t NextUtf8(std::string_view s, size_t& i);
+
 // Bytes in the encoding (without BOM) to UTF-8: UTF-8 passes unchanged, UTF-16 is converted
 // with each lone surrogate as U+FFFD. An odd last byte of UTF-16 is ignored.
 std::string DecodeText(std::string_view bytes, TextEncoding encoding);

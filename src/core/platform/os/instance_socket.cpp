@@ -1,11 +1,13 @@
 #include "core/platform/os/instance_socket.h"
 
-#include "core/platform/os/own_socket.h"
+#include "core/platform/files/private_folder.h"
 #include "core/platform/hid/wire/virtual_socket.h"
+#include "core/platform/os/deadline.h"
+#include "core/platform/os/own_socket.h"
+#include "core/platform/os/runtime_folder.h"
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,36 +17,25 @@ namespace {
 
 constexpr size_t MAX_REPLY = 256;
 
-bool IsOwnPrivateDirectory(const struct stat& info)
-{
-    return S_ISDIR(info.st_mode) && info.st_uid == getuid();
-}
-
 } // namespace
 
 std::string InstanceFolderPath()
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/')
-        return std::string(runtime) + "/tz608";
-    return "/tmp/tz608-" + std::to_string(getuid());
+    return RuntimeFolderPath("tz608");
 }
 
 bool MakePrivateInstanceFolder(const std::string& folder)
 {
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    mode_t mode = 0;
+    if (!MakePrivateFolder(folder, &mode))
         return false;
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0 || !IsOwnPrivateDirectory(info))
-        return false;
-    return (info.st_mode & 077) == 0 || chmod(folder.c_str(), 0700) == 0;
+    return (mode & 077) == 0 || chmod(folder.c_str(), 0700) == 0;
 }
 
 bool IsPrivateInstanceFolder(const std::string& folder)
 {
-    struct stat info {};
-    return lstat(folder.c_str(), &info) == 0 && IsOwnPrivateDirectory(info) &&
-           (info.st_mode & 077) == 0;
+    mode_t mode = 0;
+    return IsOwnFolder(folder, &mode) && (mode & 077) == 0;
 }
 
 std::string InstanceSocketPath(const std::string& folder)
@@ -63,22 +54,16 @@ InstanceAnswer AskRunningInstance(const std::string& request, int timeoutMs, std
     if (lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode))
         return InstanceAnswer::NotRunning;
 
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     const UniqueFd fd = ConnectOwnSocket(path, timeoutMs);
     // A socket file that nobody accepts on is what a killed utility leaves behind.
     if (!fd)
         return errno == ETIMEDOUT || errno == EACCES ? InstanceAnswer::NoAnswer
                                                      : InstanceAnswer::NotRunning;
-    // Milliseconds left of the whole exchange.
-    auto left = [&] {
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        return ms > 0 ? static_cast<int>(ms) : 0;
-    };
 
     const std::string line = request + "\n";
-    if (SendAll(fd.Get(), std::vector<uint8_t>(line.begin(), line.end()), left()) != 0)
+    if (SendAll(fd.Get(), std::vector<uint8_t>(line.begin(), line.end()),
+                MillisecondsLeft(deadline)) != 0)
         return InstanceAnswer::NoAnswer;
 
     std::string received;
@@ -89,7 +74,7 @@ InstanceAnswer AskRunningInstance(const std::string& request, int timeoutMs, std
             return InstanceAnswer::Answered;
         }
         pollfd readable{fd.Get(), POLLIN, 0};
-        const int wait = left();
+        const int wait = MillisecondsLeft(deadline);
         const int ready = wait > 0 ? poll(&readable, 1, wait) : 0;
         if (ready < 0 && errno == EINTR)
             continue;

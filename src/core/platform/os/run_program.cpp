@@ -1,5 +1,6 @@
 #include "core/platform/os/run_program.h"
 
+#include "core/platform/os/deadline.h"
 #include "core/platform/os/unique_fd.h"
 
 #include <algorithm>
@@ -35,14 +36,6 @@ int WaitFor(pid_t pid)
 }
 
 using Clock = std::chrono::steady_clock;
-
-// Milliseconds left for poll, 0 once the deadline has passed.
-int MillisecondsLeft(Clock::time_point deadline)
-{
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return left.count() <= 0 ? 0 : static_cast<int>(left.count());
-}
 
 // Reads the child's output until it closes it and waits for its exit, both by the deadline.
 // The exit status; -1 when the deadline passed first (the child is then still running), -2 when

@@ -1,5 +1,7 @@
 #include "core/platform/hid/wire/virtual_socket.h"
 
+#include "core/platform/os/deadline.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -16,13 +18,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Milliseconds left until deadline for poll: -1 without a limit, 0 once it has passed.
-int MillisecondsLeft(bool limited, Clock::time_point deadline)
+// What poll waits: -1 (no limit) for a negative timeout, else what is left until deadline.
+int PollWait(int timeoutMs, Clock::time_point deadline)
 {
-    if (!limited)
-        return -1;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return left.count() <= 0 ? 0 : static_cast<int>(left.count());
+    return timeoutMs < 0 ? -1 : MillisecondsLeft(deadline);
 }
 
 } // namespace
@@ -43,7 +42,7 @@ int SendAll(int fd, const std::vector<uint8_t>& bytes, int timeoutMs, int wakeFd
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             return -errno;
-        const int wait = MillisecondsLeft(timeoutMs >= 0, deadline);
+        const int wait = PollWait(timeoutMs, deadline);
         if (wait == 0)
             return -ETIMEDOUT;
         pollfd fds[2] = {{fd, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
@@ -69,7 +68,7 @@ ReceiveResult ReceiveFrame(int fd, VirtualFrameDecoder& decoder, VirtualFrame& f
         case VirtualFrameDecoder::NEED_MORE:
             break;
         }
-        const int wait = MillisecondsLeft(timeoutMs >= 0, deadline);
+        const int wait = PollWait(timeoutMs, deadline);
         if (wait == 0)
             return ReceiveResult::TIMEOUT;
         pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};

@@ -1,0 +1,93 @@
+#include "core/config/profile_keys.h"
+
+#include "core/model/settings_model.h"
+#include "core/skin/pointer_actions.h"
+#include "core/skin/skin_layout.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr size_t SHORT_BUFFER = 5; // most keys: 4 characters
+constexpr size_t LONG_BUFFER = 10; // DPI_SET and DPI_SET_EN: 9 characters
+
+// The last function code that has a name in the layouts.
+constexpr int32_t MAX_FUNCTION_CODE = FUNCTION_NAME_COUNT - 1;
+
+constexpr ProfileKey Wide(const char* name, size_t bufferSize, int32_t max,
+                          std::atomic<int32_t>& setting)
+{
+    return {name, bufferSize, 0, max, &setting, nullptr, false};
+}
+
+constexpr ProfileKey Narrow(const char* name, size_t bufferSize, int32_t max,
+                            std::atomic<uint8_t>& setting, bool flag = false)
+{
+    return {name, bufferSize, 0, max, nullptr, &setting, flag};
+}
+
+const ProfileKey& KeyOf(const void* setting)
+{
+    for (const ProfileKey& key : ProfileKeys())
+        if (key.wide == setting || key.narrow == setting)
+            return key;
+    std::abort(); // every profile setting of the model has its key
+}
+
+} // namespace
+
+const std::array<ProfileKey, PROFILE_KEY_COUNT>& ProfileKeys()
+{
+    static const std::array<ProfileKey, PROFILE_KEY_COUNT> keys = {
+        Wide("K0", SHORT_BUFFER, MAX_FUNCTION_CODE, g_buttonFunction[0]),
+        Wide("K1", SHORT_BUFFER, MAX_FUNCTION_CODE, g_buttonFunction[1]),
+        Wide("K2", SHORT_BUFFER, MAX_FUNCTION_CODE, g_buttonFunction[2]),
+        Wide("K3", SHORT_BUFFER, MAX_FUNCTION_CODE, g_buttonFunction[3]),
+        Wide("K4", SHORT_BUFFER, MAX_FUNCTION_CODE, g_buttonFunction[4]),
+        Wide("K5", SHORT_BUFFER, MAX_FUNCTION_CODE, g_buttonFunction[5]),
+        Wide("K6", SHORT_BUFFER, MAX_FUNCTION_CODE, g_buttonFunction[6]),
+        Wide("DPI_LEVEL", SHORT_BUFFER, DPI_LEVEL_COUNT - 1, g_dpiLevel),
+        Wide("WHEEL_STATUS", SHORT_BUFFER, 1, g_wheelStatus),
+        Wide("MACRO_MODE2", SHORT_BUFFER, 1, g_macroMode2),
+        Narrow("DPI_SET0", LONG_BUFFER, DPI_STEP_COUNT - 1, g_dpiSet[0]),
+        Narrow("DPI_SET_EN0", LONG_BUFFER, 1, g_dpiEnabled[0], true),
+        Narrow("DPI_SET1", LONG_BUFFER, DPI_STEP_COUNT - 1, g_dpiSet[1]),
+        Narrow("DPI_SET_EN1", LONG_BUFFER, 1, g_dpiEnabled[1], true),
+        Narrow("DPI_SET2", LONG_BUFFER, DPI_STEP_COUNT - 1, g_dpiSet[2]),
+        Narrow("DPI_SET_EN2", LONG_BUFFER, 1, g_dpiEnabled[2], true),
+        Narrow("DPI_SET3", LONG_BUFFER, DPI_STEP_COUNT - 1, g_dpiSet[3]),
+        Narrow("DPI_SET_EN3", LONG_BUFFER, 1, g_dpiEnabled[3], true),
+        Narrow("LED_STATUS", SHORT_BUFFER, LED_MODE_ITEM_COUNT - 1, g_ledStatus),
+        Narrow("DPI_SPEED", SHORT_BUFFER, 9, g_pointerSpeed),
+        Narrow("WHEEL_SPEED", SHORT_BUFFER, 9, g_wheelSpeed),
+        Narrow("USB_SPEED", SHORT_BUFFER, 3, g_reportRate),
+        Wide("FIRE_TIME", SHORT_BUFFER, MAX_FIRE_TIME, g_fireTime),
+    };
+    return keys;
+}
+
+const ProfileKey& ProfileKeyOf(const std::atomic<int32_t>& setting)
+{
+    return KeyOf(&setting);
+}
+
+const ProfileKey& ProfileKeyOf(const std::atomic<uint8_t>& setting)
+{
+    return KeyOf(&setting);
+}
+
+int32_t ProfileKeyValue(const ProfileKey& key)
+{
+    const int32_t value = key.wide != nullptr ? key.wide->load() : key.narrow->load();
+    return key.flag ? (value != 0 ? 1 : 0) : value;
+}
+
+void SetProfileKeyValue(const ProfileKey& key, int32_t value)
+{
+    if (key.flag)
+        value = value != 0 ? 1 : 0;
+    if (key.wide != nullptr)
+        *key.wide = value;
+    else
+        *key.narrow = static_cast<uint8_t>(value);
+}
