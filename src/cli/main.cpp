@@ -5,6 +5,7 @@
 #include "cli/foreground_apply.h"
 #include "cli/profile_text.h"
 #include "cli/setting_assignment.h"
+#include "cli/status_line.h"
 #include "core/config/autostart.h"
 #include "core/config/profile_export.h"
 #include "core/config/profile_import.h"
@@ -77,11 +78,11 @@ int BadProfile(const std::string& text)
 int SaveFailed(const FileStatus& status)
 {
     // The save has written its line; say what it meant for the command.
-    std::fprintf(stderr, "tz608ctl: %s\n", FileStatusMessage(status, true).c_str());
+    PrintStatus(ToStatus(status), true);
     return EXIT_FAILED;
 }
 
-int Status()
+int PrintMouseStatus()
 {
     std::string text;
     const MouseStatus status = DescribeMouseStatus(&text);
@@ -201,7 +202,7 @@ int Import(const std::vector<std::string>& args)
     if (!ParseProfile(args[1], &profile))
         return BadProfile(args[1]);
     if (const ImportResult result = ImportProfile(args[0]); result != ImportResult::Loaded) {
-        std::fprintf(stderr, "tz608ctl: %s\n", ImportRefusalMessage(result, args[0], true).c_str());
+        PrintStatus(ImportRefusal(result, args[0]), true);
         return EXIT_FAILED;
     }
     if (const FileStatus saved = SaveProfile(g_configPath, profile); !saved)
@@ -250,7 +251,7 @@ int main(int argc, char** argv)
     if (command == "status") {
         if (!args.empty())
             return Usage("status takes no arguments");
-        return Status();
+        return PrintMouseStatus();
     }
     if (command != "show" && command != "set" && command != "apply" && command != "export" &&
         command != "import")

@@ -20,8 +20,8 @@ TEST(FileStatus, MessageNamesTheFileAndTheReasonInBothLanguages)
         {tooLarge, false, "无法读取文件“/home/u/Macro_EN.dat”：文件超过 4 MiB"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FileStatusMessage(c.status, c.english), c.expected);
-    EXPECT_EQ(FileStatusMessage(FileStatus{FileAction::Save, "/x"}, true), "");
+        EXPECT_EQ(StatusText(ToStatus(c.status), c.english), c.expected);
+    EXPECT_TRUE(ToStatus(FileStatus{FileAction::Save, "/x"}));
     EXPECT_TRUE(FileStatus{});
     EXPECT_FALSE(readOnly);
 }

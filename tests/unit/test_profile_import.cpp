@@ -49,9 +49,10 @@ TEST(ImportProfile, LoadsTheExchangeSectionAndRefusesEverythingElseWithoutChange
         EXPECT_EQ(ImportProfile(c.path), c.result) << c.path;
         if (c.result != ImportResult::Loaded) {
             EXPECT_EQ(g_fireTime, 7) << c.path;
-            EXPECT_FALSE(ImportRefusalMessage(c.result, c.path, true).empty());
-            EXPECT_NE(ImportRefusalMessage(c.result, c.path, false).find(c.path),
-                      std::string::npos);
+            const Status refusal = ImportRefusal(c.result, c.path);
+            EXPECT_FALSE(refusal) << c.path;
+            EXPECT_NE(StatusText(refusal, true).find(c.path), std::string::npos);
+            EXPECT_NE(StatusText(refusal, false).find(c.path), std::string::npos);
         }
     }
     ImportProfile(dir.File("good.ini"));

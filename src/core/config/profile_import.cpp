@@ -29,26 +29,19 @@ ImportResult ImportProfile(const std::string& path)
     return ImportResult::Loaded;
 }
 
-std::string ImportRefusalMessage(ImportResult result, const std::string& path, bool english)
+Status ImportRefusal(ImportResult result, const std::string& path)
 {
     switch (result) {
     case ImportResult::Loaded:
         return {};
     case ImportResult::NotAFile:
-        return english ? "\"" + path + "\" is not a file. The settings were not changed."
-                       : "“" + path + "”不是文件，设置未更改。";
+        return {MessageId::ImportNotAFile, {path}};
     case ImportResult::TooLarge:
-        return english ? "\"" + path + "\" is too large for a profile file (more than 1 MiB). " +
-                             "The settings were not changed."
-                       : "“" + path + "”太大，不是配置文件（超过 1 MiB），设置未更改。";
+        return {MessageId::ImportTooLarge, {path}};
     case ImportResult::Unreadable:
-        return english ? "\"" + path + "\" cannot be read. The settings were not changed."
-                       : "无法读取“" + path + "”，设置未更改。";
+        return {MessageId::ImportUnreadable, {path}};
     case ImportResult::NoProfile:
-        return english
-                   ? "\"" + path + "\" holds no profile ([" + EXCHANGE_SECTION +
-                         "] section). The settings were not changed."
-                   : "“" + path + "”中没有配置（缺少 [" + EXCHANGE_SECTION + "] 节），设置未更改。";
+        return {MessageId::ImportNoProfile, {path, EXCHANGE_SECTION}};
     }
     return {};
 }

@@ -3,6 +3,8 @@
 // wrong choice in the file dialog never wipes the settings.
 #pragma once
 
+#include "core/platform/diag/status.h"
+
 #include <cstdint>
 #include <string>
 
@@ -21,5 +23,5 @@ enum class ImportResult {
 // Any other result leaves the settings as they were.
 ImportResult ImportProfile(const std::string& path);
 
-// What the user is told about a refused file, in English or Chinese; empty for Loaded.
-std::string ImportRefusalMessage(ImportResult result, const std::string& path, bool english);
+// What the user is told about a refused file; success for Loaded.
+Status ImportRefusal(ImportResult result, const std::string& path);

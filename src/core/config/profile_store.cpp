@@ -86,7 +86,7 @@ void LoadProfile(const std::string& path, int32_t number, bool fromTemplate)
     }
     // Shown without the lock: the box waits for the user while the worker may save.
     if (!status)
-        ShowMessageBox(FileStatusMessage(status, g_englishUi == 1));
+        ShowMessageBox(StatusText(ToStatus(status), g_englishUi == 1));
 }
 
 namespace {

@@ -13,6 +13,6 @@ QString ApplyRequestedProfile(CKPL_DUruvaDlg& window, int profile)
     const FileStatus saved = SendAllSettings();
     window.update();
     if (!saved)
-        return QString::fromStdString(FileStatusMessage(saved, true));
+        return QString::fromStdString(StatusText(ToStatus(saved), true));
     return {};
 }

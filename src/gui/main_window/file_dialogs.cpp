@@ -6,7 +6,7 @@
 #include "core/config/profile_import.h"
 #include "core/model/settings_model.h"
 #include "core/platform/files/default_extension.h"
-#include "core/platform/diag/message_box.h"
+#include "gui/popups/message_box_qt.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -51,7 +51,7 @@ void CKPL_DUruvaDlg::ImportProfileFromFile()
         return;
     const ImportResult result = ImportProfile(path.toStdString());
     if (result != ImportResult::Loaded)
-        ShowMessageBox(ImportRefusalMessage(result, path.toStdString(), english));
+        ShowMessageBox(ImportRefusal(result, path.toStdString()));
     update();
 }
 
@@ -64,7 +64,7 @@ void CKPL_DUruvaDlg::ExportProfileToFile()
     if (path.isEmpty())
         return;
     if (const FileStatus saved = ExportProfile(path.toStdString()); !saved)
-        ShowMessageBox(FileStatusMessage(saved, english));
+        ShowMessageBox(ToStatus(saved));
     update();
 }
 

@@ -7,8 +7,8 @@
 #include "core/macro/macro_panel.h"
 #include "core/model/macro_model.h"
 #include "core/model/settings_model.h"
-#include "core/platform/diag/message_box.h"
 #include "core/skin/pointer_actions.h"
+#include "gui/popups/message_box_qt.h"
 #include "gui/widgets/event_list_box.h"
 #include "gui/widgets/advanced_controls.h"
 
@@ -53,7 +53,7 @@ void CKPL_DUruvaDlg::OnMacroPanelItem(int item)
             return;
         g_repeatEdit->setText(QString::number(saved.repeatCount));
         if (!saved.written)
-            ShowMessageBox(FileStatusMessage(saved.written, g_englishUi == 1));
+            ShowMessageBox(ToStatus(saved.written));
         return;
     }
     case REPEAT_ITEM:
@@ -150,5 +150,5 @@ void CKPL_DUruvaDlg::ExportMacros()
     if (path.isEmpty())
         return;
     if (const FileStatus written = WriteMacroFile(path.toStdString()); !written)
-        ShowMessageBox(FileStatusMessage(written, english));
+        ShowMessageBox(ToStatus(written));
 }

@@ -7,10 +7,10 @@
 #include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
 #include "core/platform/files/file_status.h"
-#include "core/platform/diag/message_box.h"
 #include "core/skin/pointer_actions.h"
 #include "gui/popups/function_menu.h"
 #include "gui/main_window/pointer_hints.h"
+#include "gui/popups/message_box_qt.h"
 #include "gui/popups/warning_dialog.h"
 #include "gui/skin/window_shape.h"
 
@@ -151,7 +151,7 @@ void CKPL_DUruvaDlg::OnLButtonDown(QPoint point, QPoint globalPoint)
     case PressStep::SaveProfile:
         if (const FileStatus saved = SaveProfile(g_configPath, g_curConfig); !saved) {
             ClearPressedLook();
-            ShowMessageBox(FileStatusMessage(saved, g_englishUi == 1));
+            ShowMessageBox(ToStatus(saved));
         }
         break;
     case PressStep::SwitchPage:
@@ -200,7 +200,7 @@ void CKPL_DUruvaDlg::OnLButtonUp(QPoint point)
         break;
     case ReleaseStep::Apply:
         if (const FileStatus saved = SendAllSettings(); !saved)
-            ShowMessageBox(FileStatusMessage(saved, g_englishUi == 1));
+            ShowMessageBox(ToStatus(saved));
         break;
     case ReleaseStep::SelectProfile:
         SelectProfile(g_configPath, result.value);

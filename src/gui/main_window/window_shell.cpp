@@ -88,7 +88,7 @@ void CKPL_DUruvaDlg::ResetToDefaults()
         RefreshMacroPanel();
     update();
     if (!outcome.saved)
-        ShowMessageBox(FileStatusMessage(outcome.saved, g_englishUi == 1));
+        ShowMessageBox(ToStatus(outcome.saved));
 }
 
 void CKPL_DUruvaDlg::SwitchLanguage(int32_t englishUi)
@@ -108,7 +108,7 @@ void CKPL_DUruvaDlg::SwitchLanguage(int32_t englishUi)
     ShowPointerHints();
     update();
     if (!outcome.saved)
-        ShowMessageBox(FileStatusMessage(outcome.saved, english));
+        ShowMessageBox(ToStatus(outcome.saved));
 }
 
 void CKPL_DUruvaDlg::RetranslateMenus()

@@ -1,11 +1,14 @@
 #include "gui/popups/message_box_qt.h"
 
+#include "core/model/settings_model.h"
 #include "core/platform/diag/message_box.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QPointer>
 #include <QString>
+#include <QThread>
 
 #include <cstdio>
 
@@ -50,4 +53,18 @@ void InstallQtMessageBoxHandler(QWidget* parent)
                         QString::fromStdString(text), QMessageBox::Ok, owner.data());
         box.exec();
     });
+}
+
+void ShowMessageBox(const Status& status)
+{
+    if (status)
+        return;
+    const std::string text = StatusText(status, g_englishUi == 1);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(
+            app, [text] { ShowMessageBox(text); }, Qt::QueuedConnection);
+        return;
+    }
+    ShowMessageBox(text);
 }

@@ -4,10 +4,17 @@
 // for a button press.
 #pragma once
 
+#include "core/platform/diag/status.h"
+
 class QString;
 class QWidget;
 
 void InstallQtMessageBoxHandler(QWidget* parent);
+
+// Shows the status's message in the interface language (g_englishUi); nothing for success. A box
+// is only ever shown on the GUI thread: asked for from another thread, it is queued there and
+// the call returns at once.
+void ShowMessageBox(const Status& status);
 
 // Whether TZ608_NONINTERACTIVE=1: boxes print their text and take their default answer.
 bool NonInteractive();

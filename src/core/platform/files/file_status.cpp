@@ -16,14 +16,11 @@ std::string SizeText(size_t bytes)
     return std::to_string(bytes) + " bytes";
 }
 
-std::string Reason(const FileStatus& status, bool english)
+// strerror_r's text; the GNU version returns it, and it need not be in buffer.
+std::string ErrorText(int error)
 {
-    if (status.error == EFBIG && status.limit > 0)
-        return english ? "the file is larger than " + SizeText(status.limit)
-                       : "文件超过 " + SizeText(status.limit);
     char buffer[256];
-    // The GNU strerror_r returns the text, which need not be in buffer.
-    return strerror_r(status.error, buffer, sizeof buffer);
+    return strerror_r(error, buffer, sizeof buffer);
 }
 
 } // namespace
@@ -33,23 +30,23 @@ FileStatus FileStatus::Failed(FileAction action, std::string path, int error, si
     return FileStatus{action, std::move(path), error == 0 ? EIO : error, limit};
 }
 
-std::string FileStatusMessage(const FileStatus& status, bool english)
+Status ToStatus(const FileStatus& status)
 {
     if (status.error == 0)
         return {};
     const bool save = status.action == FileAction::Save;
-    if (english)
-        return std::string(save ? "Could not save \"" : "Could not read \"") + status.path +
-               "\": " + Reason(status, true);
-    return std::string(save ? "无法保存文件“" : "无法读取文件“") + status.path + "”：" +
-           Reason(status, false);
+    if (status.error == EFBIG && status.limit > 0)
+        return {save ? MessageId::SaveTooLarge : MessageId::ReadTooLarge,
+                {status.path, SizeText(status.limit)}};
+    return {save ? MessageId::SaveFailed : MessageId::ReadFailed,
+            {status.path, ErrorText(status.error)}};
 }
 
 void ReportFileFailure(const FileStatus& status)
 {
     if (status.error == 0)
         return;
-    const std::string line = "tz608: " + FileStatusMessage(status, true) + "\n";
+    const std::string line = "tz608: " + StatusText(ToStatus(status), true) + "\n";
     // One write per line keeps it apart from the lines of other threads.
     ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
     (void)ignored;

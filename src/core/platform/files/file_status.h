@@ -2,6 +2,8 @@
 // standard error.
 #pragma once
 
+#include "core/platform/diag/status.h"
+
 #include <cstddef>
 #include <string>
 
@@ -19,8 +21,9 @@ struct FileStatus {
     static FileStatus Failed(FileAction action, std::string path, int error, size_t limit = 0);
 };
 
-// The message for a failed read or save, naming the file and the reason, in English or Chinese.
-std::string FileStatusMessage(const FileStatus& status, bool english);
+// The status the user is shown for it: success, or the failed read or save naming the file and
+// the reason.
+Status ToStatus(const FileStatus& status);
 
 // Writes the English message of a failure to standard error (where TZ608_TRACE output goes).
 void ReportFileFailure(const FileStatus& status);

@@ -76,7 +76,7 @@ std::optional<ProfileDocument> OpenProfileFileOrSay(const std::string& path, siz
     }
     LoadedProfileFile loaded = LoadProfileFile(path, maxBytes);
     if (!loaded.status) {
-        ShowMessageBox(FileStatusMessage(loaded.status, english));
+        ShowMessageBox(StatusText(ToStatus(loaded.status), english));
         return std::nullopt;
     }
     return std::move(loaded.document);
