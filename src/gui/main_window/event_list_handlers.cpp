@@ -7,8 +7,8 @@
 #include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
 #include "core/platform/diag/message_box.h"
-#include "gui/widgets/event_list_box.h"
 #include "gui/widgets/advanced_controls.h"
+#include "gui/widgets/event_list_box.h"
 
 #include <QMenu>
 #include <QMouseEvent>

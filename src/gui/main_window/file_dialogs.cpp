@@ -5,8 +5,8 @@
 #include "core/config/profile_export.h"
 #include "core/config/profile_import.h"
 #include "core/model/settings_model.h"
-#include "core/platform/files/default_extension.h"
 #include "core/platform/diag/message_box.h"
+#include "core/platform/files/default_extension.h"
 
 #include <QDesktopServices>
 #include <QDir>

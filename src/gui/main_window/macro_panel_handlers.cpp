@@ -9,8 +9,8 @@
 #include "core/model/settings_model.h"
 #include "core/platform/diag/message_box.h"
 #include "core/skin/pointer_actions.h"
-#include "gui/widgets/event_list_box.h"
 #include "gui/widgets/advanced_controls.h"
+#include "gui/widgets/event_list_box.h"
 
 #include <QLineEdit>
 #include <QListWidget>

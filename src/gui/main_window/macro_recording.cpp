@@ -6,8 +6,8 @@
 #include "core/macro/x_keycodes.h"
 #include "core/model/macro_model.h"
 #include "core/platform/diag/trace.h"
-#include "gui/widgets/event_list_box.h"
 #include "gui/widgets/advanced_controls.h"
+#include "gui/widgets/event_list_box.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>

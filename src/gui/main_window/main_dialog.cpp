@@ -2,20 +2,20 @@
 
 #include "core/config/profile_store.h"
 #include "core/device/device_link.h"
-#include "core/session/device_startup.h"
 #include "core/device/device_threads.h"
 #include "core/device/device_window.h"
 #include "core/device/feature_reports.h"
 #include "core/macro/event_list.h"
 #include "core/macro/macro_file.h"
 #include "core/model/settings_model.h"
+#include "core/session/device_startup.h"
 #include "core/skin/preview_thread.h"
 #include "gui/skin/language_fonts.h"
+#include "gui/skin/page_painter.h"
 #include "gui/skin/qt_translation.h"
+#include "gui/skin/window_shape.h"
 #include "gui/tray/tray_icon.h"
 #include "gui/widgets/advanced_controls.h"
-#include "gui/skin/page_painter.h"
-#include "gui/skin/window_shape.h"
 
 #include <QCoreApplication>
 #include <QIcon>

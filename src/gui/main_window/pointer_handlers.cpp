@@ -6,11 +6,11 @@
 #include "core/device/feature_reports.h"
 #include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
-#include "core/platform/files/file_status.h"
 #include "core/platform/diag/message_box.h"
+#include "core/platform/files/file_status.h"
 #include "core/skin/pointer_actions.h"
-#include "gui/popups/function_menu.h"
 #include "gui/main_window/pointer_hints.h"
+#include "gui/popups/function_menu.h"
 #include "gui/popups/warning_dialog.h"
 #include "gui/skin/window_shape.h"
 

@@ -2,16 +2,16 @@
 // the language switch.
 #include "gui/main_window/main_dialog.h"
 
-#include "core/session/profile_reset.h"
 #include "core/device/feature_reports.h"
 #include "core/model/app_folder.h"
 #include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
 #include "core/platform/diag/message_box.h"
 #include "core/session/language_switch.h"
+#include "core/session/profile_reset.h"
+#include "gui/popups/message_box_qt.h"
 #include "gui/skin/qt_translation.h"
 #include "gui/tray/tray_icon.h"
-#include "gui/popups/message_box_qt.h"
 #include "gui/widgets/advanced_controls.h"
 
 #include <QCloseEvent>

@@ -2,8 +2,8 @@
 
 #include "core/model/function_choice.h"
 #include "core/skin/skin_layout.h"
-#include "gui/skin/language_fonts.h"
 #include "gui/popups/function_menu.h"
+#include "gui/skin/language_fonts.h"
 #include "gui/skin/page_painter.h"
 #include "gui/skin/skin_image.h"
 
