@@ -80,17 +80,3 @@ bool CKPL_DUruvaDlg::RecordKeyEvent(const QKeyEvent* event)
     // Taken either way: while recording no key does anything else.
     return true;
 }
-
-void CKPL_DUruvaDlg::keyReleaseEvent(QKeyEvent* event)
-{
-    if (RecordKeyEvent(event))
-        return;
-    QWidget::keyReleaseEvent(event);
-}
-
-void CKPL_DUruvaDlg::hideEvent(QHideEvent* event)
-{
-    // A hidden window holds no grab: the recording ends with it.
-    StopMacroRecording();
-    QWidget::hideEvent(event);
-}

@@ -161,27 +161,6 @@ void CKPL_DUruvaDlg::CreateTextFonts()
     CreateLanguageFonts();
 }
 
-void CKPL_DUruvaDlg::ShowAndRestore()
-{
-    if (!m_initialised || m_destroyed)
-        return; // start-up shows the window itself once it is ready
-    show();
-    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    raise();
-    activateWindow();
-}
-
-void CKPL_DUruvaDlg::DestroyWindow()
-{
-    if (m_destroyed)
-        return;
-    m_destroyed = true;
-    hide();
-    // Queued, so that it also ends a loop that has not started yet.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                              Qt::QueuedConnection);
-}
-
 void CKPL_DUruvaDlg::paintEvent(QPaintEvent*)
 {
     OnPaint(this, *this);

@@ -1,5 +1,5 @@
-// The main window's pointer and keyboard handlers: the item under the pointer, what a press and
-// a release on it do, and the pressed look the painter shows.
+// The main window's pointer handlers: the item under the pointer, what a press and a release on
+// it do, and the pressed look the painter shows.
 #include "gui/main_window/main_dialog.h"
 
 #include "core/config/profile_store.h"
@@ -14,7 +14,6 @@
 #include "gui/popups/warning_dialog.h"
 #include "gui/skin/window_shape.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -63,26 +62,6 @@ void CKPL_DUruvaDlg::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         OnLButtonUp(FlooredPoint(event->position()));
-}
-
-void CKPL_DUruvaDlg::keyPressEvent(QKeyEvent* event)
-{
-    // Escape for an open function menu is the menu's own (it watches this window).
-    if (RecordKeyEvent(event))
-        return;
-    QWidget::keyPressEvent(event);
-}
-
-void CKPL_DUruvaDlg::changeEvent(QEvent* event)
-{
-    // A window that loses the focus gets no release: the pressed look and a drag end here.
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
-        m_manualDrag = false;
-        ClearPressedLook();
-    }
-    if (event->type() == QEvent::WindowStateChange && isMinimized())
-        StopMacroRecording();
-    QWidget::changeEvent(event);
 }
 
 void CKPL_DUruvaDlg::RepaintPage()

@@ -1,5 +1,5 @@
-// The main window's shell: closing to the tray, the tray icon, the reset of every profile and
-// the language switch.
+// The main window's shell: closing to the tray, hiding and minimising, showing it again and its
+// end; also the reset of every profile and the language switch.
 #include "gui/main_window/main_dialog.h"
 
 #include "core/device/feature_reports.h"
@@ -16,6 +16,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMetaObject>
 
 namespace {
 
@@ -114,4 +115,44 @@ void CKPL_DUruvaDlg::SwitchLanguage(int32_t englishUi)
 void CKPL_DUruvaDlg::RetranslateMenus()
 {
     m_tray->Retranslate();
+}
+
+void CKPL_DUruvaDlg::hideEvent(QHideEvent* event)
+{
+    // A hidden window holds no grab: the recording ends with it.
+    StopMacroRecording();
+    QWidget::hideEvent(event);
+}
+
+void CKPL_DUruvaDlg::changeEvent(QEvent* event)
+{
+    // A window that loses the focus gets no release: the pressed look and a drag end here.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        m_manualDrag = false;
+        ClearPressedLook();
+    }
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        StopMacroRecording();
+    QWidget::changeEvent(event);
+}
+
+void CKPL_DUruvaDlg::ShowAndRestore()
+{
+    if (!m_initialised || m_destroyed)
+        return; // start-up shows the window itself once it is ready
+    show();
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    raise();
+    activateWindow();
+}
+
+void CKPL_DUruvaDlg::DestroyWindow()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    hide();
+    // Queued, so that it also ends a loop that has not started yet.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
 }
