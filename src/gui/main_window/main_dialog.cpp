@@ -17,13 +17,8 @@
 #include "gui/tray/tray_icon.h"
 #include "gui/widgets/advanced_controls.h"
 
-#include <QCoreApplication>
 #include <QIcon>
-#include <QMetaObject>
 #include <QPalette>
-#include <QPointer>
-
-#include <functional>
 
 namespace {
 // The window's colour until the skin gives it its shape and picture.
@@ -105,29 +100,6 @@ void CKPL_DUruvaDlg::LoadMacros()
     g_eventRow = LastEventRow(CopyMacroRecord(g_macros, g_currentMacro));
 }
 
-void CKPL_DUruvaDlg::InstallDeviceCallbacks()
-{
-    // The event worker asks for repaints from its own thread: they are queued to this one.
-    // Work is posted to the application object, which outlives the window.
-    QPointer<CKPL_DUruvaDlg> self(this);
-    auto post = [](std::function<void()> work) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work),
-                                  Qt::QueuedConnection);
-    };
-    SetDeviceWindowCallbacks({
-        .repaint =
-            [self, post] {
-                post([self] {
-                    if (self)
-                        self->update();
-                });
-            },
-        .removeTrayIcon = [this] { m_tray->RemoveTrayIcon(); },
-        .destroyWindow = [this] { DestroyWindow(); },
-        .postToWindowThread = post,
-    });
-}
-
 void CKPL_DUruvaDlg::SetAppIcon()
 {
     setWindowIcon(QIcon(QStringLiteral(":/tz608.png")));
@@ -159,9 +131,4 @@ bool CKPL_DUruvaDlg::LoadLayouts()
 void CKPL_DUruvaDlg::CreateTextFonts()
 {
     CreateLanguageFonts();
-}
-
-void CKPL_DUruvaDlg::paintEvent(QPaintEvent*)
-{
-    OnPaint(this, *this);
 }

@@ -12,7 +12,6 @@
 #include "gui/main_window/pointer_hints.h"
 #include "gui/popups/function_menu.h"
 #include "gui/popups/warning_dialog.h"
-#include "gui/skin/window_shape.h"
 
 #include <QMouseEvent>
 #include <QWindow>
@@ -62,15 +61,6 @@ void CKPL_DUruvaDlg::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         OnLButtonUp(FlooredPoint(event->position()));
-}
-
-void CKPL_DUruvaDlg::RepaintPage()
-{
-    // On the advanced page the picture is not painted over the child controls.
-    if (g_currentPage == PAGE_ADVANCED)
-        update(g_repaintRegion);
-    else
-        update();
 }
 
 void CKPL_DUruvaDlg::ClearPressedLook()
