@@ -25,12 +25,6 @@ namespace {
 const QColor PLAIN_BACKGROUND(0x20, 0x22, 0x26);
 } // namespace
 
-QString MainWindowTitle(int32_t englishUi)
-{
-    return englishUi == 1 ? QStringLiteral("TZ-608 GAMING MOUSE")
-                          : QStringLiteral("TZ-608游戏鼠标驱动");
-}
-
 CKPL_DUruvaDlg::CKPL_DUruvaDlg(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_tray(new CTrayIcon(this))
 {
@@ -108,11 +102,6 @@ void CKPL_DUruvaDlg::SetAppIcon()
 void CKPL_DUruvaDlg::SetFilePaths()
 {
     SetApplicationFilePaths();
-}
-
-void CKPL_DUruvaDlg::SetTitle()
-{
-    setWindowTitle(MainWindowTitle(g_englishUi));
 }
 
 bool CKPL_DUruvaDlg::LoadLayouts()
