@@ -3,9 +3,7 @@
 #include "gui/main_window/main_dialog.h"
 
 #include "core/macro/event_list.h"
-#include "core/macro/macro_file.h"
 #include "core/macro/macro_panel.h"
-#include "core/model/macro_model.h"
 #include "core/model/settings_model.h"
 #include "core/platform/diag/message_box.h"
 #include "core/skin/pointer_actions.h"
@@ -123,32 +121,4 @@ void CKPL_DUruvaDlg::OnSelChangeMacroList(int row)
     SelectMacro(row);
     // Also after a refusal: the list goes back to the macro that stays selected.
     ShowMacroPanel(true);
-}
-
-void CKPL_DUruvaDlg::ImportMacros()
-{
-    StopMacroRecording();
-    const bool english = g_englishUi == 1;
-    const QString path =
-        RunFileDialog(english ? QStringLiteral("Import macros") : QStringLiteral("导入宏"),
-                      QStringLiteral("All Files(*.dat)"), false);
-    if (path.isEmpty())
-        return;
-    ReadMacroFile(path.toStdString(), g_macros, g_macroCount, MAX_USER_MACROS);
-    RefreshMacroPanel();
-    update();
-}
-
-void CKPL_DUruvaDlg::ExportMacros()
-{
-    // A dialog needs the keyboard, which a recording holds.
-    StopMacroRecording();
-    const bool english = g_englishUi == 1;
-    const QString path =
-        RunFileDialog(english ? QStringLiteral("Export macros") : QStringLiteral("导出宏"),
-                      QStringLiteral("All Files(*.dat)"), true, QStringLiteral("dat"));
-    if (path.isEmpty())
-        return;
-    if (const FileStatus written = WriteMacroFile(path.toStdString()); !written)
-        ShowMessageBox(FileStatusMessage(written, english));
 }
