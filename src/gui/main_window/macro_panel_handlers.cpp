@@ -2,7 +2,6 @@
 // controls show. The macro state lives in the core; the controls only show it.
 #include "gui/main_window/main_dialog.h"
 
-#include "core/macro/event_list.h"
 #include "core/macro/macro_panel.h"
 #include "core/model/settings_model.h"
 #include "core/platform/diag/message_box.h"
@@ -101,19 +100,6 @@ void CKPL_DUruvaDlg::ShowMacroPanel(bool withName)
     g_repeatEdit->setText(QString::fromStdString(repeat.text));
     g_repeatEdit->setEnabled(repeat.enabled);
     ShowEventRows();
-}
-
-void CKPL_DUruvaDlg::ShowEventRows()
-{
-    if (!g_eventList)
-        return;
-    QStringList rows;
-    rows.reserve(static_cast<qsizetype>(g_eventRows.size()));
-    for (const std::string& row : g_eventRows)
-        rows.append(QString::fromStdString(row));
-    g_eventList->SetRows(rows, ShownEventRow());
-    // The press and release counts are painted beside the list.
-    RepaintPage();
 }
 
 void CKPL_DUruvaDlg::OnSelChangeMacroList(int row)

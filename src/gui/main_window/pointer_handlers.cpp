@@ -11,7 +11,6 @@
 #include "core/skin/pointer_actions.h"
 #include "gui/main_window/pointer_hints.h"
 #include "gui/popups/function_menu.h"
-#include "gui/popups/warning_dialog.h"
 
 #include <QMouseEvent>
 #include <QWindow>
@@ -194,24 +193,6 @@ void CKPL_DUruvaDlg::OnLButtonUp(QPoint point)
     if (m_destroyed)
         return;
     RepaintPage();
-}
-
-void CKPL_DUruvaDlg::OpenFunctionMenu(int item)
-{
-    g_editedButtonItem = item;
-    const LayoutItem& box = m_mainItems[item];
-    const QPoint origin = mapToGlobal(QPoint(0, 0));
-    g_popupX = origin.x() + box.x;
-    g_popupY = origin.y() + box.y + box.height;
-
-    if (FunctionMenuNeedsWarning(item - FIRST_BUTTON_BOX_ITEM)) {
-        ClearPressedLook();
-        const int answer = ShowWarningDialog(this);
-        // The utility may have ended while the dialog was up (an unplug, a signal).
-        if (m_destroyed || answer == WARNING_CANCEL)
-            return;
-    }
-    ShowFunctionMenu(this);
 }
 
 void CKPL_DUruvaDlg::DragWindow(QPoint globalPoint)
