@@ -10,11 +10,16 @@
 #include "gui/tray/tray_icon.h"
 #include "gui/widgets/advanced_controls.h"
 
+namespace {
+
+// The window's title in the interface language; the tray icon's tip follows it.
 QString MainWindowTitle(int32_t englishUi)
 {
     return englishUi == 1 ? QStringLiteral("TZ-608 GAMING MOUSE")
                           : QStringLiteral("TZ-608游戏鼠标驱动");
 }
+
+} // namespace
 
 void CKPL_DUruvaDlg::SwitchLanguage(int32_t englishUi)
 {

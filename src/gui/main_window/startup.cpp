@@ -35,6 +35,7 @@ CKPL_DUruvaDlg::CKPL_DUruvaDlg(QWidget* parent)
     OnEraseBkgnd(this);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    connect(m_tray, &CTrayIcon::showWindowRequested, this, &CKPL_DUruvaDlg::ShowAndRestore);
 }
 
 CKPL_DUruvaDlg::~CKPL_DUruvaDlg()
