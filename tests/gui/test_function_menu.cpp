@@ -236,14 +236,16 @@ TEST_F(FunctionMenuTest, TheRowUnderThePointerIsForgottenWithEachNewMenu)
 
 TEST_F(FunctionMenuTest, EscapeClosesTheMenus)
 {
-    // The main window keeps the keyboard while the menu is open; the menu itself may have it
+    // The main window keeps the keyboard while the menu is open; either menu itself may have it
     // when the user clicked it.
-    for (const bool toMainWindow : {true, false}) {
+    enum Target { MainWindow, Menu, SubMenu };
+    for (const Target target : {MainWindow, Menu, SubMenu}) {
         CMenuDlg* menu = Open();
         CSubMenuDlg* subMenu = PointIntoGroup(menu, 8, 1);
         ASSERT_TRUE(subMenu);
-        SendKey(toMainWindow ? static_cast<QWidget*>(m_owner.get()) : menu, Qt::Key_Escape);
-        EXPECT_FALSE(g_functionMenu) << toMainWindow;
+        QWidget* const receivers[] = {m_owner.get(), menu, subMenu};
+        SendKey(receivers[target], Qt::Key_Escape);
+        EXPECT_FALSE(g_functionMenu) << target;
         EXPECT_EQ(g_functionMenuOpen, 0);
         EXPECT_FALSE(menu->isVisible());
         EXPECT_FALSE(subMenu->isVisible());

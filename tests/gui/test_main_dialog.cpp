@@ -1,20 +1,27 @@
 #include "core/device/device_link.h"
 #include "core/model/settings_model.h"
 #include "core/platform/diag/message_box.h"
-#include "gui/skin/language_fonts.h"
 #include "gui/main_window/main_dialog.h"
 #include "gui/popups/message_box_qt.h"
+#include "gui/skin/language_fonts.h"
+#include "gui/tray/tray_icon.h"
 #include "shipped_skins.h"
 #include "started_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QMenu>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -153,6 +160,30 @@ TEST(MainDialogShow, ShowAndRestoreBringsBackAHiddenOrMinimisedWindow)
     dialog.hide();
     dialog.ShowAndRestore();
     EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST(MainDialogShow, TheTrayIconsClickDoubleClickAndShowItemBringBackTheWindow)
+{
+    StartedWindow window;
+    ASSERT_TRUE(window.Start());
+    CKPL_DUruvaDlg& dialog = window.dialog;
+    CTrayIcon& tray = *dialog.TrayIcon();
+    // The tip is the title of the language the window started in.
+    EXPECT_EQ(tray.Icon()->toolTip(), g_englishUi == 1 ? QStringLiteral("TZ-608 GAMING MOUSE")
+                                                       : QStringLiteral("TZ-608游戏鼠标驱动"));
+    const std::pair<const char*, std::function<void()>> requests[] = {
+        {"click", [&] { emit tray.Icon()->activated(QSystemTrayIcon::Trigger); }},
+        {"double click", [&] { emit tray.Icon()->activated(QSystemTrayIcon::DoubleClick); }},
+        {"show item", [&] { tray.Menu()->actions().at(0)->trigger(); }},
+    };
+    for (const auto& [name, request] : requests) {
+        dialog.hide();
+        // The click that opens the icon's menu brings nothing back.
+        emit tray.Icon()->activated(QSystemTrayIcon::Context);
+        EXPECT_FALSE(dialog.isVisible()) << name;
+        request();
+        EXPECT_TRUE(dialog.isVisible()) << name;
+    }
 }
 
 TEST(MainDialogClose, ClosingTheWindowEndsTheUtilityWithTheExitReport)

@@ -218,6 +218,7 @@ TEST_F(WindowShell, TheLanguageButtonsSwitchTextsTitleMenusAndMacros)
     Click(Layout::Main, ENGLISH_ITEM);
     EXPECT_EQ(ConfigValue("Init", "VER_SEL"), "1");
     EXPECT_EQ(Dialog().windowTitle(), QStringLiteral("TZ-608 GAMING MOUSE"));
+    EXPECT_EQ(Dialog().TrayIcon()->Icon()->toolTip(), QStringLiteral("TZ-608 GAMING MOUSE"));
     EXPECT_EQ(actions[0]->text(), QStringLiteral("Show Window"));
     Move(QPointF(0, 0));
     EXPECT_EQ(Dialog().grab().toImage(), english);

@@ -1,4 +1,4 @@
-// The event list's context menu and its in-place delay editor.
+// The macro panel's event list: its rows, its context menu and its in-place delay editor.
 #include "gui/main_window/main_dialog.h"
 
 #include "core/macro/event_edit.h"
@@ -7,8 +7,8 @@
 #include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
 #include "core/platform/diag/message_box.h"
-#include "gui/widgets/event_list_box.h"
 #include "gui/widgets/advanced_controls.h"
+#include "gui/widgets/event_list_box.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -109,4 +109,17 @@ void CKPL_DUruvaDlg::OnEditDone(bool committed, const QString& text)
         return;
     ::OnEditDone(*target, text.toStdString());
     ShowEventRows();
+}
+
+void CKPL_DUruvaDlg::ShowEventRows()
+{
+    if (!g_eventList)
+        return;
+    QStringList rows;
+    rows.reserve(static_cast<qsizetype>(g_eventRows.size()));
+    for (const std::string& row : g_eventRows)
+        rows.append(QString::fromStdString(row));
+    g_eventList->SetRows(rows, ShownEventRow());
+    // The press and release counts are painted beside the list.
+    RepaintPage();
 }

@@ -1,19 +1,19 @@
-// What the main window opens outside itself: a profile file to import or export to, and the web
-// page.
+// The main window's file dialogs: a profile file to import or export to, and a macro file to
+// import or export to (the macro panel's items). Each starts where the last one ended.
 #include "gui/main_window/main_dialog.h"
 
 #include "core/config/profile_export.h"
 #include "core/config/profile_import.h"
+#include "core/macro/macro_file.h"
+#include "core/model/macro_model.h"
 #include "core/model/settings_model.h"
 #include "core/platform/files/default_extension.h"
 #include "gui/popups/message_box_qt.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
-#include <QUrl>
 
 QString CKPL_DUruvaDlg::RunFileDialog(const QString& title, const QString& filter, bool save,
                                       const QString& defaultSuffix)
@@ -68,7 +68,30 @@ void CKPL_DUruvaDlg::ExportProfileToFile()
     update();
 }
 
-void CKPL_DUruvaDlg::OpenWebsite()
+void CKPL_DUruvaDlg::ImportMacros()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromUtf8(TZ608_WEBSITE_URL)));
+    StopMacroRecording();
+    const bool english = g_englishUi == 1;
+    const QString path =
+        RunFileDialog(english ? QStringLiteral("Import macros") : QStringLiteral("导入宏"),
+                      QStringLiteral("All Files(*.dat)"), false);
+    if (path.isEmpty())
+        return;
+    ReadMacroFile(path.toStdString(), g_macros, g_macroCount, MAX_USER_MACROS);
+    RefreshMacroPanel();
+    update();
+}
+
+void CKPL_DUruvaDlg::ExportMacros()
+{
+    // A dialog needs the keyboard, which a recording holds.
+    StopMacroRecording();
+    const bool english = g_englishUi == 1;
+    const QString path =
+        RunFileDialog(english ? QStringLiteral("Export macros") : QStringLiteral("导出宏"),
+                      QStringLiteral("All Files(*.dat)"), true, QStringLiteral("dat"));
+    if (path.isEmpty())
+        return;
+    if (const FileStatus written = WriteMacroFile(path.toStdString()); !written)
+        ShowMessageBox(ToStatus(written));
 }

@@ -2,15 +2,12 @@
 // controls show. The macro state lives in the core; the controls only show it.
 #include "gui/main_window/main_dialog.h"
 
-#include "core/macro/event_list.h"
-#include "core/macro/macro_file.h"
 #include "core/macro/macro_panel.h"
-#include "core/model/macro_model.h"
 #include "core/model/settings_model.h"
 #include "core/skin/pointer_actions.h"
 #include "gui/popups/message_box_qt.h"
-#include "gui/widgets/event_list_box.h"
 #include "gui/widgets/advanced_controls.h"
+#include "gui/widgets/event_list_box.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -105,50 +102,9 @@ void CKPL_DUruvaDlg::ShowMacroPanel(bool withName)
     ShowEventRows();
 }
 
-void CKPL_DUruvaDlg::ShowEventRows()
-{
-    if (!g_eventList)
-        return;
-    QStringList rows;
-    rows.reserve(static_cast<qsizetype>(g_eventRows.size()));
-    for (const std::string& row : g_eventRows)
-        rows.append(QString::fromStdString(row));
-    g_eventList->SetRows(rows, ShownEventRow());
-    // The press and release counts are painted beside the list.
-    RepaintPage();
-}
-
 void CKPL_DUruvaDlg::OnSelChangeMacroList(int row)
 {
     SelectMacro(row);
     // Also after a refusal: the list goes back to the macro that stays selected.
     ShowMacroPanel(true);
-}
-
-void CKPL_DUruvaDlg::ImportMacros()
-{
-    StopMacroRecording();
-    const bool english = g_englishUi == 1;
-    const QString path =
-        RunFileDialog(english ? QStringLiteral("Import macros") : QStringLiteral("导入宏"),
-                      QStringLiteral("All Files(*.dat)"), false);
-    if (path.isEmpty())
-        return;
-    ReadMacroFile(path.toStdString(), g_macros, g_macroCount, MAX_USER_MACROS);
-    RefreshMacroPanel();
-    update();
-}
-
-void CKPL_DUruvaDlg::ExportMacros()
-{
-    // A dialog needs the keyboard, which a recording holds.
-    StopMacroRecording();
-    const bool english = g_englishUi == 1;
-    const QString path =
-        RunFileDialog(english ? QStringLiteral("Export macros") : QStringLiteral("导出宏"),
-                      QStringLiteral("All Files(*.dat)"), true, QStringLiteral("dat"));
-    if (path.isEmpty())
-        return;
-    if (const FileStatus written = WriteMacroFile(path.toStdString()); !written)
-        ShowMessageBox(ToStatus(written));
 }

@@ -6,8 +6,8 @@
 #include "core/macro/x_keycodes.h"
 #include "core/model/macro_model.h"
 #include "core/platform/diag/trace.h"
-#include "gui/widgets/event_list_box.h"
 #include "gui/widgets/advanced_controls.h"
+#include "gui/widgets/event_list_box.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -79,18 +79,4 @@ bool CKPL_DUruvaDlg::RecordKeyEvent(const QKeyEvent* event)
         ShowEventRows();
     // Taken either way: while recording no key does anything else.
     return true;
-}
-
-void CKPL_DUruvaDlg::keyReleaseEvent(QKeyEvent* event)
-{
-    if (RecordKeyEvent(event))
-        return;
-    QWidget::keyReleaseEvent(event);
-}
-
-void CKPL_DUruvaDlg::hideEvent(QHideEvent* event)
-{
-    // A hidden window holds no grab: the recording ends with it.
-    StopMacroRecording();
-    QWidget::hideEvent(event);
 }

@@ -137,6 +137,3 @@ private:
     std::optional<DelayEditTarget> m_delayEdit;
     CTrayIcon* m_tray;
 };
-
-// The main window title of the interface language, also the tray tip and how popups name it.
-QString MainWindowTitle(int32_t englishUi);

@@ -3,8 +3,8 @@
 
 #include "core/model/pointer_state.h"
 #include "core/skin/preview_thread.h"
-#include "gui/widgets/advanced_controls.h"
 #include "gui/skin/preview_window.h"
+#include "gui/widgets/advanced_controls.h"
 
 void CKPL_DUruvaDlg::ShowPage(int page)
 {

@@ -1,5 +1,5 @@
-// The main window's pointer and keyboard handlers: the item under the pointer, what a press and
-// a release on it do, and the pressed look the painter shows.
+// The main window's pointer handlers: the item under the pointer, what a press and a release on
+// it do, and the pressed look the painter shows.
 #include "gui/main_window/main_dialog.h"
 
 #include "core/config/profile_store.h"
@@ -8,13 +8,10 @@
 #include "core/model/settings_model.h"
 #include "core/platform/files/file_status.h"
 #include "core/skin/pointer_actions.h"
-#include "gui/popups/function_menu.h"
 #include "gui/main_window/pointer_hints.h"
+#include "gui/popups/function_menu.h"
 #include "gui/popups/message_box_qt.h"
-#include "gui/popups/warning_dialog.h"
-#include "gui/skin/window_shape.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -63,35 +60,6 @@ void CKPL_DUruvaDlg::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         OnLButtonUp(FlooredPoint(event->position()));
-}
-
-void CKPL_DUruvaDlg::keyPressEvent(QKeyEvent* event)
-{
-    // Escape for an open function menu is the menu's own (it watches this window).
-    if (RecordKeyEvent(event))
-        return;
-    QWidget::keyPressEvent(event);
-}
-
-void CKPL_DUruvaDlg::changeEvent(QEvent* event)
-{
-    // A window that loses the focus gets no release: the pressed look and a drag end here.
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
-        m_manualDrag = false;
-        ClearPressedLook();
-    }
-    if (event->type() == QEvent::WindowStateChange && isMinimized())
-        StopMacroRecording();
-    QWidget::changeEvent(event);
-}
-
-void CKPL_DUruvaDlg::RepaintPage()
-{
-    // On the advanced page the picture is not painted over the child controls.
-    if (g_currentPage == PAGE_ADVANCED)
-        update(g_repaintRegion);
-    else
-        update();
 }
 
 void CKPL_DUruvaDlg::ClearPressedLook()
@@ -225,24 +193,6 @@ void CKPL_DUruvaDlg::OnLButtonUp(QPoint point)
     if (m_destroyed)
         return;
     RepaintPage();
-}
-
-void CKPL_DUruvaDlg::OpenFunctionMenu(int item)
-{
-    g_editedButtonItem = item;
-    const LayoutItem& box = m_mainItems[item];
-    const QPoint origin = mapToGlobal(QPoint(0, 0));
-    g_popupX = origin.x() + box.x;
-    g_popupY = origin.y() + box.y + box.height;
-
-    if (FunctionMenuNeedsWarning(item - FIRST_BUTTON_BOX_ITEM)) {
-        ClearPressedLook();
-        const int answer = ShowWarningDialog(this);
-        // The utility may have ended while the dialog was up (an unplug, a signal).
-        if (m_destroyed || answer == WARNING_CANCEL)
-            return;
-    }
-    ShowFunctionMenu(this);
 }
 
 void CKPL_DUruvaDlg::DragWindow(QPoint globalPoint)

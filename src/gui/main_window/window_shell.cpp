@@ -1,41 +1,14 @@
-// The main window's shell: closing to the tray, the tray icon, the reset of every profile and
-// the language switch.
+// The main window's shell: closing to the tray, hiding and minimising, showing it again and its
+// end.
 #include "gui/main_window/main_dialog.h"
 
-#include "core/session/profile_reset.h"
 #include "core/device/feature_reports.h"
-#include "core/model/app_folder.h"
 #include "core/model/pointer_state.h"
-#include "core/model/settings_model.h"
-#include "core/platform/diag/message_box.h"
-#include "core/session/language_switch.h"
-#include "gui/skin/qt_translation.h"
 #include "gui/tray/tray_icon.h"
-#include "gui/popups/message_box_qt.h"
-#include "gui/widgets/advanced_controls.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-
-namespace {
-
-// The config.ini an installation ships, where reset templates missing from the user's file are
-// found. A portable run has none: the config.ini in use is the one it came with.
-std::string ShippedConfigPath()
-{
-    if (g_portableRun)
-        return {};
-    return InstalledDataDir(QCoreApplication::applicationFilePath().toStdString()) + "/config.ini";
-}
-
-QString ResetQuestion(bool english)
-{
-    return english ? QStringLiteral("Reset all five profiles and the macros of this language to "
-                                    "the factory settings?")
-                   : QStringLiteral("要将五个配置和当前语言的自定义宏全部恢复为出厂设置吗？");
-}
-
-} // namespace
+#include <QMetaObject>
 
 void CKPL_DUruvaDlg::AddTrayIcon()
 {
@@ -71,47 +44,42 @@ void CKPL_DUruvaDlg::closeEvent(QCloseEvent* event)
         ExitDriver();
 }
 
-void CKPL_DUruvaDlg::ResetToDefaults()
+void CKPL_DUruvaDlg::hideEvent(QHideEvent* event)
 {
-    ClearPressedLook();
-    // The question needs the keyboard, which a recording holds.
+    // A hidden window holds no grab: the recording ends with it.
     StopMacroRecording();
-    const bool confirmed = AskConfirmation(this, ResetQuestion(g_englishUi == 1));
-    // The utility may have ended while the question was up (an unplug, the tray, a signal).
-    if (m_destroyed || !confirmed)
-        return;
-    const ResetOutcome outcome =
-        ::ResetToDefaults(g_configPath, ShippedConfigPath(), [this] { return m_destroyed; });
-    if (outcome.ended || m_destroyed)
-        return;
-    if (outcome.macrosReset && g_currentPage == PAGE_ADVANCED)
-        RefreshMacroPanel();
-    update();
-    if (!outcome.saved)
-        ShowMessageBox(ToStatus(outcome.saved));
+    QWidget::hideEvent(event);
 }
 
-void CKPL_DUruvaDlg::SwitchLanguage(int32_t englishUi)
+void CKPL_DUruvaDlg::changeEvent(QEvent* event)
 {
-    StopMacroRecording();
-    const LanguageSwitchOutcome outcome =
-        ::SwitchLanguage(*this, englishUi, g_configPath, [this] { return m_destroyed; });
-    if (outcome.ended || m_destroyed || !outcome.switched)
-        return;
-    const bool english = g_englishUi == 1;
-    UseQtTranslation(english);
-    RestyleAdvancedControls();
-    if (g_currentPage == PAGE_ADVANCED)
-        RefreshMacroPanel();
-    RetranslateMenus();
-    SetTitle();
-    ShowPointerHints();
-    update();
-    if (!outcome.saved)
-        ShowMessageBox(ToStatus(outcome.saved));
+    // A window that loses the focus gets no release: the pressed look and a drag end here.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        m_manualDrag = false;
+        ClearPressedLook();
+    }
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        StopMacroRecording();
+    QWidget::changeEvent(event);
 }
 
-void CKPL_DUruvaDlg::RetranslateMenus()
+void CKPL_DUruvaDlg::ShowAndRestore()
 {
-    m_tray->Retranslate();
+    if (!m_initialised || m_destroyed)
+        return; // start-up shows the window itself once it is ready
+    show();
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    raise();
+    activateWindow();
+}
+
+void CKPL_DUruvaDlg::DestroyWindow()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    hide();
+    // Queued, so that it also ends a loop that has not started yet.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
 }

@@ -123,6 +123,11 @@ bool CMenuDlg::PassOn(QMouseEvent* event)
     return true;
 }
 
+void CMenuDlg::EscapePressed()
+{
+    CloseFunctionMenu();
+}
+
 bool CMenuDlg::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parentWidget() && g_functionMenu == this) {
@@ -155,6 +160,11 @@ void CSubMenuDlg::RowReleased(int row)
 {
     if (row >= 1 && row <= Rows())
         FinishFunctionChoice(SubMenuCode(m_groupRow, row));
+}
+
+void CSubMenuDlg::EscapePressed()
+{
+    CloseFunctionMenu();
 }
 
 void ShowFunctionMenu(QWidget* mainWindow)

@@ -25,6 +25,7 @@ protected:
     void HoverRowChanged() override;
     void RowReleased(int row) override;
     bool PassOn(QMouseEvent* event) override;
+    void EscapePressed() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -43,6 +44,8 @@ public:
 protected:
     QString RowText(int row) const override;
     void RowReleased(int row) override;
+    // Escape here closes both menus too.
+    void EscapePressed() override;
 
 private:
     int m_groupRow;

@@ -3,7 +3,6 @@
 #include "core/model/function_choice.h"
 #include "core/skin/skin_layout.h"
 #include "gui/skin/language_fonts.h"
-#include "gui/popups/function_menu.h"
 #include "gui/skin/page_painter.h"
 #include "gui/skin/skin_image.h"
 
@@ -119,7 +118,7 @@ void SkinnedMenu::mouseReleaseEvent(QMouseEvent* event)
 void SkinnedMenu::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape)
-        CloseFunctionMenu();
+        EscapePressed();
     else
         QWidget::keyPressEvent(event);
 }

@@ -47,6 +47,8 @@ protected:
     // A move or release that belongs to another window while this one holds the pointer; true
     // when it was passed on.
     virtual bool PassOn(QMouseEvent*) { return false; }
+    // Escape was pressed while the menu had the keyboard: the owner of the menu closes it.
+    virtual void EscapePressed() = 0;
 
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -4,7 +4,6 @@
 #include "core/device/feature_reports.h"
 #include "core/model/settings_model.h"
 #include "core/platform/diag/message_box.h"
-#include "gui/main_window/main_dialog.h"
 #include "gui/popups/message_box_qt.h"
 #include "gui/popups/owner_drawn_menu.h"
 
@@ -19,7 +18,7 @@
 #include <cstdio>
 #include <cstring>
 
-CTrayIcon::CTrayIcon(CKPL_DUruvaDlg* window)
+CTrayIcon::CTrayIcon(QWidget* window)
     : QObject(window), m_menu(new QMenu), m_show(m_menu->addAction(QString())),
       m_exit(m_menu->addAction(QString())), m_icon(new QSystemTrayIcon(this))
 {
@@ -32,8 +31,10 @@ CTrayIcon::CTrayIcon(CKPL_DUruvaDlg* window)
     ApplyOwnerDrawnLook(m_menu);
     m_icon->setIcon(QIcon(QStringLiteral(":/tz608.png")));
     m_icon->setContextMenu(m_menu);
+    m_icon->setToolTip(window->windowTitle());
+    connect(window, &QWidget::windowTitleChanged, m_icon, &QSystemTrayIcon::setToolTip);
 
-    connect(m_show, &QAction::triggered, window, &CKPL_DUruvaDlg::ShowAndRestore);
+    connect(m_show, &QAction::triggered, this, &CTrayIcon::showWindowRequested);
     connect(m_exit, &QAction::triggered, window, [] { ExitDriver(); });
     connect(m_login, &QAction::triggered, window, [this](bool on) {
         SetStartAtLogin(on);
@@ -43,10 +44,10 @@ CTrayIcon::CTrayIcon(CKPL_DUruvaDlg* window)
     connect(m_menu, &QMenu::aboutToShow, this,
             [this] { m_login->setChecked(AutostartEntryExists()); });
     connect(m_about, &QAction::triggered, window, [window] { ShowAboutBox(window); });
-    connect(m_icon, &QSystemTrayIcon::activated, window,
-            [window](QSystemTrayIcon::ActivationReason reason) {
+    connect(m_icon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-                    window->ShowAndRestore();
+                    emit showWindowRequested();
             });
     m_login->setChecked(AutostartEntryExists());
     Retranslate();
@@ -77,7 +78,6 @@ void CTrayIcon::Retranslate()
     // The owner-drawn look shows no mnemonics, so the texts carry none.
     m_about->setText(english ? QStringLiteral("About KPL_DUruva...")
                              : QStringLiteral("关于 KPL_DUruva..."));
-    m_icon->setToolTip(MainWindowTitle(g_englishUi));
 }
 
 void SetStartAtLogin(bool on)
@@ -96,7 +96,7 @@ bool TrayAvailable()
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void ShowAboutBox(CKPL_DUruvaDlg* window)
+void ShowAboutBox(QWidget* window)
 {
     const QString caption = QStringLiteral("About KPL_DUruva");
     const QString text =

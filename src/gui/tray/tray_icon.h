@@ -1,31 +1,37 @@
 // The notification-area icon: the application icon with the window title as its tip, shown from
-// the end of start-up until ExitDriver. A click or a double click brings the window back (a
-// StatusNotifierItem host sends only the click); its menu shows the window, ends the utility,
+// the end of start-up until ExitDriver. A click or a double click asks for the window back (a
+// StatusNotifierItem host sends only the click); its menu asks for the window, ends the utility,
 // switches the start at login or opens the about box, in the interface language.
 #pragma once
 
 #include <QObject>
 
-class CKPL_DUruvaDlg;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
+class QWidget;
 
 class CTrayIcon : public QObject {
+    Q_OBJECT
 public:
-    explicit CTrayIcon(CKPL_DUruvaDlg* window);
+    // The icon of `window`, owned by it; its tip follows the window's title.
+    explicit CTrayIcon(QWidget* window);
     ~CTrayIcon() override;
 
     // Shows the icon; an icon already shown stays as it is.
     void AddTrayIcon();
     void RemoveTrayIcon();
 
-    // The menu texts and the tip in the interface language.
+    // The menu texts in the interface language.
     void Retranslate();
 
     QMenu* Menu() const { return m_menu; }
     QAction* StartAtLogin() const { return m_login; }
     QSystemTrayIcon* Icon() const { return m_icon; }
+
+signals:
+    // The icon was clicked or its show item chosen: the window is to come back.
+    void showWindowRequested();
 
 private:
     QMenu* m_menu;
@@ -45,4 +51,4 @@ bool TrayAvailable();
 void SetStartAtLogin(bool on);
 
 // The about box: the window has no system menu, so the tray menu opens it.
-void ShowAboutBox(CKPL_DUruvaDlg* window);
+void ShowAboutBox(QWidget* window);

@@ -2,39 +2,28 @@
 
 #include "core/config/profile_store.h"
 #include "core/device/device_link.h"
-#include "core/session/device_startup.h"
 #include "core/device/device_threads.h"
 #include "core/device/device_window.h"
 #include "core/device/feature_reports.h"
 #include "core/macro/event_list.h"
 #include "core/macro/macro_file.h"
 #include "core/model/settings_model.h"
+#include "core/session/device_startup.h"
 #include "core/skin/preview_thread.h"
 #include "gui/skin/language_fonts.h"
+#include "gui/skin/page_painter.h"
 #include "gui/skin/qt_translation.h"
+#include "gui/skin/window_shape.h"
 #include "gui/tray/tray_icon.h"
 #include "gui/widgets/advanced_controls.h"
-#include "gui/skin/page_painter.h"
-#include "gui/skin/window_shape.h"
 
-#include <QCoreApplication>
 #include <QIcon>
-#include <QMetaObject>
 #include <QPalette>
-#include <QPointer>
-
-#include <functional>
 
 namespace {
 // The window's colour until the skin gives it its shape and picture.
 const QColor PLAIN_BACKGROUND(0x20, 0x22, 0x26);
 } // namespace
-
-QString MainWindowTitle(int32_t englishUi)
-{
-    return englishUi == 1 ? QStringLiteral("TZ-608 GAMING MOUSE")
-                          : QStringLiteral("TZ-608游戏鼠标驱动");
-}
 
 CKPL_DUruvaDlg::CKPL_DUruvaDlg(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_tray(new CTrayIcon(this))
@@ -46,6 +35,7 @@ CKPL_DUruvaDlg::CKPL_DUruvaDlg(QWidget* parent)
     OnEraseBkgnd(this);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    connect(m_tray, &CTrayIcon::showWindowRequested, this, &CKPL_DUruvaDlg::ShowAndRestore);
 }
 
 CKPL_DUruvaDlg::~CKPL_DUruvaDlg()
@@ -105,29 +95,6 @@ void CKPL_DUruvaDlg::LoadMacros()
     g_eventRow = LastEventRow(CopyMacroRecord(g_macros, g_currentMacro));
 }
 
-void CKPL_DUruvaDlg::InstallDeviceCallbacks()
-{
-    // The event worker asks for repaints from its own thread: they are queued to this one.
-    // Work is posted to the application object, which outlives the window.
-    QPointer<CKPL_DUruvaDlg> self(this);
-    auto post = [](std::function<void()> work) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work),
-                                  Qt::QueuedConnection);
-    };
-    SetDeviceWindowCallbacks({
-        .repaint =
-            [self, post] {
-                post([self] {
-                    if (self)
-                        self->update();
-                });
-            },
-        .removeTrayIcon = [this] { m_tray->RemoveTrayIcon(); },
-        .destroyWindow = [this] { DestroyWindow(); },
-        .postToWindowThread = post,
-    });
-}
-
 void CKPL_DUruvaDlg::SetAppIcon()
 {
     setWindowIcon(QIcon(QStringLiteral(":/tz608.png")));
@@ -136,11 +103,6 @@ void CKPL_DUruvaDlg::SetAppIcon()
 void CKPL_DUruvaDlg::SetFilePaths()
 {
     SetApplicationFilePaths();
-}
-
-void CKPL_DUruvaDlg::SetTitle()
-{
-    setWindowTitle(MainWindowTitle(g_englishUi));
 }
 
 bool CKPL_DUruvaDlg::LoadLayouts()
@@ -159,30 +121,4 @@ bool CKPL_DUruvaDlg::LoadLayouts()
 void CKPL_DUruvaDlg::CreateTextFonts()
 {
     CreateLanguageFonts();
-}
-
-void CKPL_DUruvaDlg::ShowAndRestore()
-{
-    if (!m_initialised || m_destroyed)
-        return; // start-up shows the window itself once it is ready
-    show();
-    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    raise();
-    activateWindow();
-}
-
-void CKPL_DUruvaDlg::DestroyWindow()
-{
-    if (m_destroyed)
-        return;
-    m_destroyed = true;
-    hide();
-    // Queued, so that it also ends a loop that has not started yet.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                              Qt::QueuedConnection);
-}
-
-void CKPL_DUruvaDlg::paintEvent(QPaintEvent*)
-{
-    OnPaint(this, *this);
 }

@@ -1,0 +1,21 @@
+// Painting the main window: the painter composes the current page; a repaint on the advanced
+// page leaves the child controls alone.
+#include "gui/main_window/main_dialog.h"
+
+#include "core/model/pointer_state.h"
+#include "gui/skin/page_painter.h"
+#include "gui/skin/window_shape.h"
+
+void CKPL_DUruvaDlg::paintEvent(QPaintEvent*)
+{
+    OnPaint(this, *this);
+}
+
+void CKPL_DUruvaDlg::RepaintPage()
+{
+    // On the advanced page the picture is not painted over the child controls.
+    if (g_currentPage == PAGE_ADVANCED)
+        update(g_repaintRegion);
+    else
+        update();
+}
