@@ -4,6 +4,7 @@
 #include "core/device/device_window.h"
 #include "core/device/feature_reports.h"
 #include "core/model/macro_model.h"
+#include "core/session/exit_driver.h"
 
 #include "fake_virtual_mouse.h"
 #include "scoped_env.h"

@@ -10,10 +10,10 @@
 #include "core/device/device_link.h"
 #include "core/device/device_threads.h"
 #include "core/device/device_window.h"
-#include "core/device/feature_reports.h"
 #include "core/model/settings_model.h"
 #include "core/platform/diag/hex_text.h"
 #include "core/platform/hid/hid.h"
+#include "core/session/send_all.h"
 
 #include <atomic>
 #include <chrono>

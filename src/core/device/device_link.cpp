@@ -1,11 +1,11 @@
 #include "core/device/device_link.h"
 
-#include "core/session/device_startup.h"
 #include "core/device/device_thread_control.h"
 #include "core/device/device_window.h"
-#include "core/device/feature_reports.h"
 #include "core/model/settings_model.h"
 #include "core/platform/diag/trace.h"
+#include "core/session/device_startup.h"
+#include "core/session/exit_driver.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -93,6 +93,11 @@ size_t WriteTransferLength()
 {
     std::lock_guard lock(g_deviceLinkMutex);
     return std::min<size_t>(g_writeCaps.featureReportByteLength, REPORT_BUFFER_SIZE);
+}
+
+bool WriteChannelFailed()
+{
+    return g_hWriteChannel.load() == HID_HANDLE_FAILED;
 }
 
 bool FindMouse()

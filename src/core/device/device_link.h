@@ -36,6 +36,9 @@ extern std::string g_devicePath;
 size_t ReadTransferLength();
 size_t WriteTransferLength();
 
+// True when the last attempt to open the write channel failed.
+bool WriteChannelFailed();
+
 // Walks the HID interfaces, claims the mouse's devices for this process and opens its
 // channels; a channel it opens again replaces (and closes) the one it had. Returns whether the
 // mouse counts as present: the match state of the last interface examined, so a walk that ends

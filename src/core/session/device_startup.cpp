@@ -1,10 +1,11 @@
 #include "core/session/device_startup.h"
 
 #include "core/device/device_link.h"
-#include "core/device/feature_reports.h"
 #include "core/model/settings_model.h"
 #include "core/platform/diag/message_box.h"
 #include "core/platform/diag/trace.h"
+#include "core/session/exit_driver.h"
+#include "core/session/send_all.h"
 
 #include <chrono>
 #include <thread>

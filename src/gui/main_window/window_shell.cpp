@@ -2,8 +2,8 @@
 // the language switch.
 #include "gui/main_window/main_dialog.h"
 
+#include "core/session/exit_driver.h"
 #include "core/session/profile_reset.h"
-#include "core/device/feature_reports.h"
 #include "core/model/app_folder.h"
 #include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
