@@ -1,7 +1,6 @@
 #include "cli/foreground_apply.h"
 
 #include "core/device/device_link.h"
-#include "core/session/device_startup.h"
 #include "core/device/device_threads.h"
 #include "core/device/device_window.h"
 #include "core/macro/macro_file.h"
@@ -9,7 +8,9 @@
 #include "core/model/settings_model.h"
 #include "core/platform/os/signal_pipe.h"
 #include "core/platform/os/unique_fd.h"
+#include "core/session/device_startup.h"
 #include "core/session/exit_driver.h"
+#include "core/session/send_all.h"
 #include "core/skin/pointer_actions.h"
 
 #include <cerrno>

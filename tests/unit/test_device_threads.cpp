@@ -5,6 +5,7 @@
 #include "core/device/feature_reports.h"
 #include "core/model/macro_model.h"
 #include "core/session/exit_driver.h"
+#include "core/session/hot_plug.h"
 
 #include "fake_virtual_mouse.h"
 #include "scoped_env.h"

@@ -7,6 +7,13 @@
 #include "core/model/settings_model.h"
 #include "core/platform/desktop/pointer_settings.h"
 
+#include <chrono>
+#include <thread>
+
+namespace {
+constexpr auto SETTLE_TIME = std::chrono::milliseconds(5);
+} // namespace
+
 int DesktopPointerSpeed(uint8_t pointerSpeed)
 {
     return pointerSpeed == 0 ? 1 : (pointerSpeed <= 8 ? 2 * pointerSpeed : 18);
@@ -41,4 +48,10 @@ FileStatus SendAllSettings()
     if (status)
         status = std::move(current);
     return status;
+}
+
+void SendSettingsAtStartup()
+{
+    std::this_thread::sleep_for(SETTLE_TIME);
+    SendAllSettings();
 }

@@ -11,3 +11,6 @@ int DesktopPointerSpeed(uint8_t pointerSpeed);
 // Saves the profiles and writes every setting into the mouse and the desktop. The settings are
 // sent even when a save fails; the first failed save is returned.
 FileStatus SendAllSettings();
+
+// Gives the freshly opened mouse a moment, then sends it every setting.
+void SendSettingsAtStartup();

@@ -1,7 +1,7 @@
 #include "gui/app/application.h"
 
-#include "core/session/device_startup.h"
 #include "core/model/settings_model.h"
+#include "core/session/hot_plug.h"
 #include "gui/app/apply_request.h"
 #include "gui/app/exit_on_signal.h"
 #include "gui/main_window/main_dialog.h"
