@@ -45,6 +45,10 @@ void StartDeviceThreads()
     static const bool stopAtExit = [] { return std::atexit(StopDeviceThreads) == 0; }();
     (void)stopAtExit;
     std::lock_guard lifecycle(g_lifecycleMutex);
+    // Already running: they go on as they are, an event under way included. Starting a thread
+    // over one that is still joinable would end the process.
+    if (g_reader.joinable() || g_worker.joinable())
+        return;
     SetDeviceThreadsStopping(false);
     {
         // A fresh start hands nothing over from an earlier one.
