@@ -1,15 +1,16 @@
 #include "cli/foreground_apply.h"
 
 #include "core/device/device_link.h"
-#include "core/session/device_startup.h"
 #include "core/device/device_threads.h"
 #include "core/device/device_window.h"
-#include "core/device/feature_reports.h"
 #include "core/macro/macro_file.h"
 #include "core/model/macro_model.h"
 #include "core/model/settings_model.h"
 #include "core/platform/os/signal_pipe.h"
 #include "core/platform/os/unique_fd.h"
+#include "core/session/device_startup.h"
+#include "core/session/exit_driver.h"
+#include "core/session/send_all.h"
 #include "core/skin/pointer_actions.h"
 
 #include <cerrno>

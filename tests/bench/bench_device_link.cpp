@@ -13,8 +13,8 @@
 #include "core/device/device_link.h"
 #include "core/device/device_threads.h"
 #include "core/device/device_threads_realtime.h"
-#include "core/device/feature_reports.h"
 #include "core/model/macro_model.h"
+#include "core/session/send_all.h"
 
 #include <benchmark/benchmark.h>
 

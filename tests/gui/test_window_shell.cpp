@@ -2,10 +2,10 @@
 // nothing at all without it, or when the utility ends under it), export and import through the
 // file dialogs, the language switch and closing without a tray.
 #include "../e2e/sim_log.h"
-#include "core/device/feature_reports.h"
 #include "core/macro/macro_file.h"
 #include "core/model/macro_model.h"
 #include "core/platform/diag/message_box.h"
+#include "core/session/exit_driver.h"
 #include "core/skin/pointer_actions.h"
 #include "file_dialog_answer.h"
 #include "gui/tray/tray_icon.h"

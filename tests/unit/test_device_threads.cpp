@@ -4,6 +4,8 @@
 #include "core/device/device_window.h"
 #include "core/device/feature_reports.h"
 #include "core/model/macro_model.h"
+#include "core/session/exit_driver.h"
+#include "core/session/hot_plug.h"
 
 #include "fake_virtual_mouse.h"
 #include "scoped_env.h"
@@ -244,6 +246,24 @@ TEST_F(DeviceThreads, ExitDriverEndsAMacroInItsDelayAndReleasesEverythingBeforeT
     ASSERT_TRUE(m_mouse->WaitForFeatures(expected.size()));
     EXPECT_EQ(Reports(3), expected);
     EXPECT_EQ(g_heldKeys[0], 0);
+}
+
+// A second start while the threads run leaves them at their work: the macro under way keeps its
+// key held and its event stays pending (a restart would have cut the macro short and cleared
+// the hand-over), and the threads still stop as one pair.
+TEST_F(DeviceThreads, AStartWhileTheyRunLeavesThemAtTheirWork)
+{
+    SetUserMacro({{0x04, 1}, {0x04, 2}}, {60000, 0});
+    Input(MACRO_BUTTON_EVENT, 0);
+    ASSERT_TRUE(m_mouse->WaitForFeatures(1)); // key 04 held, a minute to wait
+
+    StartDeviceThreads();
+    EXPECT_EQ(g_deviceEventPending, 1);
+    EXPECT_EQ(g_heldKeys[0], 0x04);
+
+    StopDeviceThreads();
+    EXPECT_EQ(g_heldKeys[0], 0) << "the macro ended at the stop";
+    EXPECT_FALSE(DeviceThreadsStopping()) << "both threads have ended";
 }
 
 TEST_F(DeviceThreads, UnpluggingTheMouseEndsAMacroInItsDelay)

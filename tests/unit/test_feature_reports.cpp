@@ -182,11 +182,3 @@ TEST_F(FeatureReports, MouseButtonBitsAreActiveLow)
     EXPECT_EQ(g_mouseButtonState, 0xFF);
     EXPECT_EQ(ReportBytes(7), (std::vector<uint8_t>{0x15, 0, 0, 0, 0, 0, 0}));
 }
-
-TEST(PointerSpeedMapping, ProfileLevelsToDesktopSpeed)
-{
-    const int expected[] = {1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 18, 18};
-    for (int level = 0; level < 12; ++level)
-        EXPECT_EQ(DesktopPointerSpeed(static_cast<uint8_t>(level)), expected[level]) << level;
-    EXPECT_EQ(DesktopPointerSpeed(255), 18);
-}

@@ -1,7 +1,8 @@
 #include "core/device/device_link.h"
-#include "core/session/device_startup.h"
 #include "core/device/device_window.h"
 #include "core/platform/diag/message_box.h"
+#include "core/session/device_startup.h"
+#include "core/session/hot_plug.h"
 
 #include "fake_virtual_mouse.h"
 #include "scoped_env.h"

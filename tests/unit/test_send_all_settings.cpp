@@ -1,6 +1,8 @@
 #include "core/device/device_window.h"
 #include "core/device/feature_reports.h"
 #include "core/platform/ini/profile_file.h"
+#include "core/session/exit_driver.h"
+#include "core/session/send_all.h"
 
 #include "scoped_env.h"
 #include "test_support.h"
@@ -123,4 +125,12 @@ TEST_F(SendAllSettingsTest, ExitDriverRestoresPointerSpeedTenAndClosesTheWindow)
         EXPECT_EQ(g_featureReport[2], 0);
         EXPECT_EQ(g_featureReport[3], 0);
     }
+}
+
+TEST(PointerSpeedMapping, ProfileLevelsToDesktopSpeed)
+{
+    const int expected[] = {1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 18, 18};
+    for (int level = 0; level < 12; ++level)
+        EXPECT_EQ(DesktopPointerSpeed(static_cast<uint8_t>(level)), expected[level]) << level;
+    EXPECT_EQ(DesktopPointerSpeed(255), 18);
 }

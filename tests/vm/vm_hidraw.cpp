@@ -10,10 +10,11 @@
 #include "core/device/device_link.h"
 #include "core/device/device_threads.h"
 #include "core/device/device_window.h"
-#include "core/device/feature_reports.h"
 #include "core/model/settings_model.h"
 #include "core/platform/diag/hex_text.h"
 #include "core/platform/hid/hid.h"
+#include "core/session/hot_plug.h"
+#include "core/session/send_all.h"
 
 #include <atomic>
 #include <chrono>
@@ -493,7 +494,7 @@ void RunLayout(bool split)
     Check("SendAllSettings delivers the exact configuration reports", features == EXPECTED_SETTINGS,
           "the device got:" + Join(features) + "\n  expected:" + Join(EXPECTED_SETTINGS));
 
-    StartWatchingDeviceChanges(); // as start-up does; the unplug below must be seen
+    StartWatchingDeviceChanges(OnDeviceChange); // as start-up does; the unplug below must be seen
     StartDeviceThreads();
     sim.Command("press " + std::to_string(DPI_DEVICE_BUTTON));
     sim.Command("release " + std::to_string(DPI_DEVICE_BUTTON));

@@ -1,11 +1,8 @@
 #include "core/device/device_link.h"
 
-#include "core/session/device_startup.h"
 #include "core/device/device_thread_control.h"
 #include "core/device/device_window.h"
-#include "core/device/feature_reports.h"
 #include "core/model/settings_model.h"
-#include "core/platform/diag/trace.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -95,6 +92,11 @@ size_t WriteTransferLength()
     return std::min<size_t>(g_writeCaps.featureReportByteLength, REPORT_BUFFER_SIZE);
 }
 
+bool WriteChannelFailed()
+{
+    return g_hWriteChannel.load() == HID_HANDLE_FAILED;
+}
+
 bool FindMouse()
 {
     {
@@ -142,14 +144,15 @@ bool FindMouse()
     return g_devicePresent != 0;
 }
 
-void StartWatchingDeviceChanges()
+void StartWatchingDeviceChanges(HidChangeCallback onChange)
 {
     if (g_monitor)
         return;
     // Notifications arrive on the monitor's thread; the window thread handles them.
-    g_monitor = std::make_unique<HidMonitor>([](HidChange change, const std::string& path) {
-        PostToWindowThread([change, path] { OnDeviceChange(change, path); });
-    });
+    g_monitor = std::make_unique<HidMonitor>(
+        [onChange = std::move(onChange)](HidChange change, const std::string& path) {
+            PostToWindowThread([onChange, change, path] { onChange(change, path); });
+        });
 }
 
 bool IsWatchingDeviceChanges()
@@ -180,33 +183,6 @@ bool MatchesMouseInterface(const std::string& interfacePath)
 {
     std::lock_guard lock(g_deviceLinkMutex);
     return !g_devicePath.empty() && HidSamePath(interfacePath, g_devicePath);
-}
-
-bool OnDeviceChange(HidChange change, const std::string& interfacePath)
-{
-    // A background start looks at every arrival while the mouse is away: after an unplug it has
-    // forgotten where the mouse was, and a mouse plugged in later may come anywhere.
-    const bool ours = MatchesMouseInterface(interfacePath);
-    if (change == HidChange::Arrival) {
-        if (g_devicePresent != 0 || !(ours || g_backgroundStart))
-            return true;
-        g_devicePresent = FindMouse() ? 1 : 0;
-        if (g_devicePresent != 0 && g_backgroundStart) {
-            TraceLine("the mouse was plugged in");
-            SendSettingsAtStartup();
-        }
-    } else if (ours) {
-        g_devicePresent = 0;
-        if (!g_backgroundStart) {
-            ExitDriver();
-            return true;
-        }
-        // The mouse is gone but the utility stays: give up the channels and the claim, so that
-        // the next mouse is found afresh.
-        TraceLine("the mouse was unplugged");
-        CloseMouseChannels();
-    }
-    return true;
 }
 
 std::string DeniedMouseNode()

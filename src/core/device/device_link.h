@@ -3,7 +3,8 @@
 // The mouse shows up as several HID interfaces with the same vendor and product IDs. Input
 // reports are read from the collection on usage page 0xFF00 (the read channel) and feature
 // reports go to the one on usage page 0xFF01 (the write channel). FindMouse walks the system's
-// interfaces, recognises the mouse and opens both; OnDeviceChange follows plugging and removal.
+// interfaces, recognises the mouse and opens both; StartWatchingDeviceChanges reports plugging
+// and removal to whoever decides what to do about them.
 #pragma once
 
 #include "core/model/settings_model.h"
@@ -36,6 +37,9 @@ extern std::string g_devicePath;
 size_t ReadTransferLength();
 size_t WriteTransferLength();
 
+// True when the last attempt to open the write channel failed.
+bool WriteChannelFailed();
+
 // Walks the HID interfaces, claims the mouse's devices for this process and opens its
 // channels; a channel it opens again replaces (and closes) the one it had. Returns whether the
 // mouse counts as present: the match state of the last interface examined, so a walk that ends
@@ -43,8 +47,9 @@ size_t WriteTransferLength();
 // is not opened: see BusyMouseNode.
 bool FindMouse();
 
-// Starts the device notifications that OnDeviceChange follows; once, on the start-up path.
-void StartWatchingDeviceChanges();
+// Starts the device notifications: each one reaches onChange on the window thread (through
+// PostToWindowThread). Once, on the start-up path; while watching, a further call does nothing.
+void StartWatchingDeviceChanges(HidChangeCallback onChange);
 bool IsWatchingDeviceChanges();
 
 // Stops the device notifications (before the window that handles them goes).
@@ -56,12 +61,6 @@ void CloseMouseChannels();
 
 // True when the interface path of a device notification names the stored mouse interface.
 bool MatchesMouseInterface(const std::string& interfacePath);
-
-// Follows a device notification; runs on the window thread. An arrival of the mouse while it
-// is missing opens it again; the removal of the mouse ends the application through ExitDriver.
-// A background start instead opens a mouse that arrives anywhere and sends it the current
-// profile, and forgets a mouse that goes.
-bool OnDeviceChange(HidChange change, const std::string& interfacePath);
 
 // A node with the mouse's IDs whose channel could not be opened for lack of access rights:
 // the node's path as the system names it, empty when there was none in the last walks.

@@ -1,4 +1,6 @@
 // Shared by the two device threads: the stop flag, the hand-over lock and the worker's wake-up.
+// It knows nothing of the threads themselves, so the device link can wake them (a channel came
+// or went) while the threads use the link's channels, without the two depending on each other.
 #pragma once
 
 #include <atomic>
@@ -6,7 +8,10 @@
 #include <condition_variable>
 #include <mutex>
 
+// True from StopDeviceThreads until both threads have ended (or the next StartDeviceThreads).
 bool DeviceThreadsStopping();
+// Only StartDeviceThreads and StopDeviceThreads set it.
+void SetDeviceThreadsStopping(bool stopping);
 
 // The hand-over flags g_deviceEventPending, g_deviceEventCode and g_macroStopRequest change
 // only under this mutex, so that the reader's decision and the worker's release of an event

@@ -8,12 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
-std::mutex g_handOverMutex;
-std::condition_variable g_handOverWake;
-std::atomic<void (*)()> g_afterDeviceEventHook{nullptr};
-
 namespace {
-std::atomic<bool> g_stopping{false};
 // Starting and stopping are serialised: an unplug seen on the monitor's thread and an exit on
 // the window thread may both stop the threads, and a thread may be joined only once.
 std::mutex g_lifecycleMutex;
@@ -43,27 +38,6 @@ bool Join(std::thread& thread)
 }
 } // namespace
 
-bool DeviceThreadsStopping()
-{
-    return g_stopping;
-}
-
-void WakeDeviceThreads()
-{
-    // Taking the lock the threads check their conditions under means the wake-up cannot fall
-    // between a thread's check and its wait.
-    {
-        std::lock_guard lock(g_handOverMutex);
-    }
-    g_handOverWake.notify_all();
-}
-
-bool WaitUnlessStopping(std::chrono::steady_clock::time_point deadline)
-{
-    std::unique_lock lock(g_handOverMutex);
-    return g_handOverWake.wait_until(lock, deadline, [] { return DeviceThreadsStopping(); });
-}
-
 void StartDeviceThreads()
 {
     // The window stops the threads when it goes. A process that ends by exit() instead (Qt does
@@ -71,7 +45,11 @@ void StartDeviceThreads()
     static const bool stopAtExit = [] { return std::atexit(StopDeviceThreads) == 0; }();
     (void)stopAtExit;
     std::lock_guard lifecycle(g_lifecycleMutex);
-    g_stopping = false;
+    // Already running: they go on as they are, an event under way included. Starting a thread
+    // over one that is still joinable would end the process.
+    if (g_reader.joinable() || g_worker.joinable())
+        return;
+    SetDeviceThreadsStopping(false);
     {
         // A fresh start hands nothing over from an earlier one.
         std::lock_guard lock(g_handOverMutex);
@@ -85,7 +63,7 @@ void StartDeviceThreads()
 void StopDeviceThreads()
 {
     std::lock_guard lifecycle(g_lifecycleMutex);
-    g_stopping = true;
+    SetDeviceThreadsStopping(true);
     WakeDeviceThreads();
     const HidHandle channel = g_hReadChannel.exchange(HID_HANDLE_UNSET);
     if (HidIsOpen(channel))
@@ -95,5 +73,5 @@ void StopDeviceThreads()
     // Once both have ended, nothing is left to stop: work that runs the worker's steps without
     // the threads (tools, tests) must not find its waits cut short.
     if (readerEnded && workerEnded)
-        g_stopping = false;
+        SetDeviceThreadsStopping(false);
 }

@@ -38,8 +38,9 @@ void InputReportThread();
 void DeviceEventThread();
 
 // Clears the hand-over flags and starts both threads (reader first), each raised as
-// RaiseDeviceThread describes. ExitDriver
-// stops them, as do the window's end and the process's exit: a wait of the worker ends at once,
-// and the read channel is closed, the only way to end a blocked read. Safe to call again.
+// RaiseDeviceThread describes; while they run, a further call does nothing. ExitDriver stops
+// them, as do the window's end and the process's exit: a wait of the worker ends at once, and
+// the read channel is closed, the only way to end a blocked read. Once stopped, they may be
+// started again.
 void StartDeviceThreads();
 void StopDeviceThreads();

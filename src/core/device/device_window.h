@@ -15,7 +15,7 @@ struct DeviceWindowCallbacks {
     // thread.
     std::function<void()> destroyWindow;
     // Run work on the window thread, queued after what is already waiting there. Device
-    // notifications arrive on the monitor's thread and reach OnDeviceChange through this; when
+    // notifications arrive on the monitor's thread and reach their handler through this; when
     // it is empty they run on the monitor's thread.
     std::function<void(std::function<void()>)> postToWindowThread;
 };

@@ -1,12 +1,8 @@
 #include "core/device/feature_reports.h"
 
-#include "core/config/profile_store.h"
 #include "core/device/device_link.h"
 #include "core/device/device_thread_control.h"
-#include "core/device/device_threads.h"
-#include "core/device/device_window.h"
 #include "core/platform/hid/hid.h"
-#include "core/platform/desktop/pointer_settings.h"
 
 #include <chrono>
 
@@ -24,11 +20,6 @@ void SendLocked()
     const size_t length = WriteTransferLength();
     if (length > 0)
         HidSetFeature(g_hWriteChannel.load(), g_featureReport.data(), length);
-}
-
-bool WriteChannelFailed()
-{
-    return g_hWriteChannel.load() == HID_HANDLE_FAILED;
 }
 
 void SendKeysLocked()
@@ -111,11 +102,6 @@ uint8_t LedCode(uint8_t ledStatus)
     return ledStatus < codes.size() ? codes[ledStatus] : 0;
 }
 
-int DesktopPointerSpeed(uint8_t pointerSpeed)
-{
-    return pointerSpeed == 0 ? 1 : (pointerSpeed <= 8 ? 2 * pointerSpeed : 18);
-}
-
 void SendButtonReport(int button)
 {
     bool tracksDpi = false;
@@ -178,61 +164,6 @@ void SendFireTimeReport()
     SendLocked();
 }
 
-FileStatus SendAllSettings()
-{
-    FileStatus status = SaveCurConfig(g_configPath, g_curConfig);
-    FileStatus applied = SaveProfile(g_configPath, PROFILE_APPLIED);
-    if (status) // the first failure is the one to show
-        status = std::move(applied);
-
-    if (!WriteChannelFailed())
-        for (int button = 0; button < BUTTON_COUNT; ++button)
-            SendButtonReport(button);
-    SendWheelReport();
-    for (int level = 0; level < DPI_LEVEL_COUNT; ++level) {
-        g_dpiDeviceCode[level] = DpiStepCode(g_dpiSet[level]);
-        SendDpiReport(level);
-    }
-    g_ledStatusSent = g_ledStatus.load();
-    SendLedReport();
-    RequestRepaint();
-
-    if (GetPointerSpeed())
-        SetPointerSpeed(DesktopPointerSpeed(g_pointerSpeed));
-    if (GetWheelScrollLines())
-        SetWheelScrollLines(g_wheelSpeed + 1);
-
-    SendFireTimeReport();
-    FileStatus current = SaveProfile(g_configPath, g_curConfig);
-    if (status)
-        status = std::move(current);
-    return status;
-}
-
-void ExitDriver()
-{
-    RemoveTrayIconOfWindow();
-    // A macro under way ends here, so nothing is pressed after the mouse has been told to let
-    // go; and the mouse lets go of every key, button and consumer usage before it hears of the
-    // exit, so no key stays held after the utility.
-    StopDeviceThreads();
-    if (!WriteChannelFailed()) {
-        std::lock_guard lock(g_featureReportMutex);
-        ReleaseKeysLocked();
-        ReleaseButtonsLocked();
-        SendConsumerLocked(0);
-        g_featureReport[1] = COMMAND_EXIT;
-        g_featureReport[2] = 0;
-        g_featureReport[3] = 0;
-        SendLocked();
-    }
-    // A start refused because another utility drives the mouse has set no pointer speed: the
-    // desktop's setting is that utility's to put back.
-    if (BusyMouseNode().empty() && GetPointerSpeed())
-        SetPointerSpeed(EXIT_POINTER_SPEED);
-    DestroyMainWindow();
-}
-
 void SendKeyEvent(uint8_t code, uint8_t action)
 {
     std::lock_guard lock(g_featureReportMutex);
@@ -283,4 +214,18 @@ void SendConsumerReport(uint16_t usage)
 {
     std::lock_guard lock(g_featureReportMutex);
     SendConsumerLocked(usage);
+}
+
+void SendExitReports()
+{
+    if (WriteChannelFailed())
+        return;
+    std::lock_guard lock(g_featureReportMutex);
+    ReleaseKeysLocked();
+    ReleaseButtonsLocked();
+    SendConsumerLocked(0);
+    g_featureReport[1] = COMMAND_EXIT;
+    g_featureReport[2] = 0;
+    g_featureReport[3] = 0;
+    SendLocked();
 }

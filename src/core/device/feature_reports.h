@@ -8,7 +8,6 @@
 #pragma once
 
 #include "core/model/settings_model.h"
-#include "core/platform/files/file_status.h"
 
 #include <array>
 #include <cstdint>
@@ -31,9 +30,6 @@ constexpr uint8_t MOUSE_BUTTON_CODE_BASE = 240;
 constexpr uint8_t KEY_ACTION_PRESS = 1;
 constexpr uint8_t KEY_ACTION_RELEASE = 2;
 
-// The desktop pointer speed ExitDriver leaves behind.
-constexpr int EXIT_POINTER_SPEED = 10;
-
 extern std::mutex g_featureReportMutex;
 extern std::array<uint8_t, REPORT_BUFFER_SIZE> g_featureReport; // guarded by the mutex
 
@@ -42,8 +38,6 @@ extern std::array<uint8_t, REPORT_BUFFER_SIZE> g_featureReport; // guarded by th
 uint8_t DeviceFunctionCode(int32_t f, bool* tracksDpi, bool* cyclesReportRate);
 // LED mode 0..3 as the mouse codes it (0, 3, 6, 7); other modes get 0.
 uint8_t LedCode(uint8_t ledStatus);
-// Pointer speed level 0..9 of a profile as a desktop pointer speed 1..20.
-int DesktopPointerSpeed(uint8_t pointerSpeed);
 
 // Single configuration reports, as SendAllSettings sends them.
 void SendButtonReport(int button);
@@ -51,15 +45,6 @@ void SendWheelReport();
 void SendDpiReport(int level);
 void SendLedReport();
 void SendFireTimeReport();
-
-// Saves the profiles and writes every setting into the mouse and the desktop. The settings are
-// sent even when a save fails; the first failed save is returned.
-FileStatus SendAllSettings();
-
-// The one way out of the application: tray icon removed, device threads stopped (a macro under
-// way ends at once), every key, mouse button and consumer usage released, exit report, pointer
-// speed back to EXIT_POINTER_SPEED, main window destroyed.
-void ExitDriver();
 
 // Makes the mouse press (action 1) or release (action 2) a key (HID usage below 240) or a mouse
 // button (240 left, 241 right, 242 middle) and sends what it now holds.
@@ -71,3 +56,8 @@ void ReleaseAllKeys();
 
 // Presents one Consumer-page usage (report 0x17).
 void SendConsumerReport(uint16_t usage);
+
+// Lets go of every key, mouse button and consumer usage, then sends the exit report, all under
+// one hold of g_featureReportMutex so that no other report comes between. Nothing is sent, and
+// nothing changes, when the write channel failed to open.
+void SendExitReports();

@@ -1,19 +1,14 @@
 #include "core/session/device_startup.h"
 
 #include "core/device/device_link.h"
-#include "core/device/feature_reports.h"
 #include "core/model/settings_model.h"
 #include "core/platform/diag/message_box.h"
 #include "core/platform/diag/trace.h"
-
-#include <chrono>
-#include <thread>
-
-std::atomic<bool> g_backgroundStart = false;
+#include "core/session/exit_driver.h"
+#include "core/session/hot_plug.h"
 
 namespace {
 constexpr const char* MODEL_CODE = "TZ-608";
-constexpr auto SETTLE_TIME = std::chrono::milliseconds(5);
 } // namespace
 
 std::string PlugInMessage(bool english)
@@ -25,7 +20,7 @@ std::string PlugInMessage(bool english)
 StartupMouse ConnectMouseAtStartup()
 {
     // Watching starts before the walk, so that a removal during it is not missed.
-    StartWatchingDeviceChanges();
+    StartWatchingDeviceChanges(OnDeviceChange);
     g_devicePresent = FindMouse() ? 1 : 0;
     const bool english = g_englishUi == 1;
     // A mouse that is there but may not be opened, or that another driver drives, is not a
@@ -50,10 +45,4 @@ StartupMouse ConnectMouseAtStartup()
         return StartupMouse::Missing;
     }
     return StartupMouse::Ready;
-}
-
-void SendSettingsAtStartup()
-{
-    std::this_thread::sleep_for(SETTLE_TIME);
-    SendAllSettings();
 }

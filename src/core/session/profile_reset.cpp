@@ -1,12 +1,12 @@
 #include "core/session/profile_reset.h"
 
 #include "core/config/profile_store.h"
-#include "core/device/feature_reports.h"
 #include "core/macro/macro_file.h"
 #include "core/macro/recorder.h"
 #include "core/model/settings_model.h"
 #include "core/platform/files/atomic_file.h"
 #include "core/platform/ini/profile_file.h"
+#include "core/session/send_all.h"
 
 #include <optional>
 

@@ -3,6 +3,7 @@
 #include "core/model/app_folder.h"
 #include "core/model/settings_model.h"
 #include "core/session/device_startup.h"
+#include "core/session/hot_plug.h"
 #include "gui/app/apply_request.h"
 #include "gui/app/exit_on_signal.h"
 #include "gui/app/single_instance.h"

@@ -1,7 +1,7 @@
 #include "gui/app/apply_request.h"
 
-#include "core/device/feature_reports.h"
 #include "core/model/settings_model.h"
+#include "core/session/send_all.h"
 #include "core/skin/pointer_actions.h"
 #include "gui/main_window/main_dialog.h"
 

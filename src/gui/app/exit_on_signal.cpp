@@ -1,7 +1,7 @@
 #include "gui/app/exit_on_signal.h"
 
-#include "core/device/feature_reports.h"
 #include "core/platform/os/signal_pipe.h"
+#include "core/session/exit_driver.h"
 
 #include <QSocketNotifier>
 

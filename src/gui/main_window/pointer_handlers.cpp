@@ -3,10 +3,10 @@
 #include "gui/main_window/main_dialog.h"
 
 #include "core/config/profile_store.h"
-#include "core/device/feature_reports.h"
 #include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
 #include "core/platform/files/file_status.h"
+#include "core/session/send_all.h"
 #include "core/skin/pointer_actions.h"
 #include "gui/main_window/pointer_hints.h"
 #include "gui/popups/function_menu.h"

@@ -3,7 +3,10 @@
 #include "gui/main_window/main_dialog.h"
 
 #include "core/device/feature_reports.h"
+#include "core/model/app_folder.h"
 #include "core/model/pointer_state.h"
+#include "core/session/exit_driver.h"
+#include "core/session/profile_reset.h"
 #include "gui/tray/tray_icon.h"
 
 #include <QCloseEvent>

@@ -1,9 +1,10 @@
 #include "gui/tray/tray_icon.h"
 
 #include "core/config/autostart.h"
-#include "core/device/feature_reports.h"
 #include "core/model/settings_model.h"
 #include "core/platform/diag/message_box.h"
+#include "core/session/exit_driver.h"
+#include "gui/main_window/main_dialog.h"
 #include "gui/popups/message_box_qt.h"
 #include "gui/popups/owner_drawn_menu.h"
 

@@ -1,0 +1,18 @@
+// What the utility does when the mouse is plugged in or pulled out while it runs.
+#pragma once
+
+#include "core/platform/hid/hid.h"
+
+#include <atomic>
+#include <string>
+
+// A background start (tz608 --background, the login start) does not end without the mouse: it
+// waits for it, sends it the current profile each time it is plugged in, and keeps running when
+// it is unplugged. Set before start-up; read on the window thread.
+extern std::atomic<bool> g_backgroundStart;
+
+// Follows a device notification; runs on the window thread. An arrival of the mouse while it
+// is missing opens it again; the removal of the mouse ends the application through ExitDriver.
+// A background start instead opens a mouse that arrives anywhere and sends it the current
+// profile, and forgets a mouse that goes.
+bool OnDeviceChange(HidChange change, const std::string& interfacePath);
