@@ -2,21 +2,17 @@
 // worker's DPI and report-rate follow-ups must keep every value inside its range.
 #include "core/device/device_threads.h"
 #include "core/model/settings_model.h"
+#include "scratch_dir.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
 struct Setup {
     Setup()
     {
-        const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                          ("tz608-fuzz-input-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        g_configPath = (dir / "config.ini").string();
+        // A DPI level that follows the mouse is saved into config.ini.
+        g_configPath = (m_dir.Path() / "config.ini").string();
         g_curConfig = 1;
         // Every button follows the mouse's DPI level and report rate and has no host function.
         for (int i = 0; i < BUTTON_COUNT; ++i) {
@@ -25,6 +21,7 @@ struct Setup {
             g_buttonFunction[i] = 0;
         }
     }
+    ScratchDir m_dir{"tz608-fuzz-input"};
 };
 
 } // namespace

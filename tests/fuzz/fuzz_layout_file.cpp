@@ -2,32 +2,25 @@
 #include "core/model/settings_model.h"
 #include "core/platform/diag/message_box.h"
 #include "core/skin/skin_layout.h"
+#include "scratch_dir.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 struct Setup {
     Setup()
     {
-        const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                          ("tz608-fuzz-layout-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir / "INI_EN");
-        g_skinDir = dir.string();
+        std::filesystem::create_directories(m_dir.Path() / "INI_EN");
+        g_skinDir = m_dir.Path().string();
         g_englishUi = 1;
         SetMessageBoxHandler([](const std::string&) {});
     }
-    ~Setup()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(g_skinDir, error);
-    }
+    ScratchDir m_dir{"tz608-fuzz-layout"};
 };
 
 void WriteLayout(LayoutKind kind, const uint8_t* data, size_t size)

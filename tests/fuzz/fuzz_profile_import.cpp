@@ -2,12 +2,13 @@
 // section, and any other file leaves the settings as they were.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "core/config/profile_import.h"
 #include "core/model/settings_model.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -17,15 +18,11 @@ void Check(bool condition)
         std::abort();
 }
 
+// The file each input is written to; it goes with its folder when the target ends.
 const std::string& ScratchFile()
 {
-    static const std::string path = [] {
-        char name[] = "/tmp/fuzz_profile_import.XXXXXX";
-        const int fd = mkstemp(name);
-        Check(fd >= 0);
-        close(fd);
-        return std::string(name);
-    }();
+    static const ScratchDir dir("tz608-fuzz-import");
+    static const std::string path = (dir.Path() / "import.ini").string();
     return path;
 }
 
