@@ -5,9 +5,11 @@
 #include "core/config/profile_export.h"
 #include "core/config/profile_import.h"
 #include "core/model/settings_model.h"
+#include "core/model/web_page.h"
 #include "core/platform/files/default_extension.h"
 #include "core/platform/diag/message_box.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -70,5 +72,10 @@ void CKPL_DUruvaDlg::ExportProfileToFile()
 
 void CKPL_DUruvaDlg::OpenWebsite()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromUtf8(TZ608_WEBSITE_URL)));
+    const WebPage page = FindWebPage(
+        TZ608_WEBSITE_URL, QCoreApplication::applicationFilePath().toStdString(), g_portableRun);
+    if (!page.url.empty() && QDesktopServices::openUrl(QUrl(QString::fromStdString(page.url))))
+        return;
+    const std::string& what = page.url.empty() ? page.path : page.url;
+    ShowMessageBox(g_englishUi == 1 ? "Could not open " + what + "." : "无法打开 " + what + "。");
 }
