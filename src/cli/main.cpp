@@ -216,6 +216,12 @@ int Autostart(const std::vector<std::string>& args)
         return Usage("autostart needs on or off");
     std::string utility = ExecutablePath();
     utility = utility.substr(0, utility.rfind('/') + 1) + "tz608";
+    // An entry for a program that is not there would start nothing at login.
+    if (args[0] == "on" && access(utility.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "tz608ctl: no utility to start at login: %s: %s\n", utility.c_str(),
+                     std::strerror(errno));
+        return EXIT_FAILED;
+    }
     if (!SetAutostart(args[0] == "on", utility)) {
         std::fprintf(stderr, "tz608ctl: could not %s %s: %s\n",
                      args[0] == "on" ? "write" : "remove", AutostartEntryPath().c_str(),

@@ -268,16 +268,46 @@ TEST_F(Ctl, ExportAndImportRoundTrip)
     }
 }
 
-TEST_F(Ctl, AutostartWritesAndRemovesTheLoginEntry)
+TEST_F(Ctl, AutostartWritesAnEntryDesktopsAcceptAndSkipOnceTheProgramIsGone)
 {
+    namespace fs = std::filesystem;
     const std::string entry = (m_temp.Path() / "home-config/autostart/tz608.desktop").string();
-    ASSERT_EQ(m_folder->Run({"autostart", "on"}).status, 0);
+    const fs::path utility = m_folder->AppDir() / "tz608";
+
+    // Without the utility beside tz608ctl there is nothing to start at login.
+    const auto refused = m_folder->Run({"autostart", "on"});
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    EXPECT_NE(refused.output.find(utility.string()), std::string::npos) << refused.output;
+    EXPECT_FALSE(fs::exists(entry));
+
+    if (!fs::exists(fs::path(TZ608_OUTPUT_DIR) / "tz608"))
+        GTEST_SKIP() << "the utility is built only with Qt";
+    fs::create_symlink(fs::path(TZ608_OUTPUT_DIR) / "tz608", utility);
+    const auto on = m_folder->Run({"autostart", "on"});
+    ASSERT_EQ(on.status, 0) << on.output;
     const std::string text = ReadWholeFile(entry);
-    EXPECT_NE(text.find("\nExec=" + (m_folder->AppDir() / "tz608").string() + " --background\n"),
-              std::string::npos)
+    EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\nExec=" + utility.string() + " --background\n"), std::string::npos)
         << text;
-    EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u);
+
+    const char* validator = "/usr/bin/desktop-file-validate";
+    ASSERT_TRUE(fs::exists(validator)) << "desktop-file-validate is missing (desktop-file-utils)";
+    ChildProcess validate(validator, {entry});
+    EXPECT_EQ(validate.WaitForExit(std::chrono::seconds(20)), 0);
+    EXPECT_EQ(validate.Output(), "") << "the entry is valid and draws no hint";
+
+    // What a desktop checks before it starts the entry: TryExec names an executable file.
+    const size_t line = text.find("\nTryExec=");
+    ASSERT_NE(line, std::string::npos) << text;
+    const size_t start = line + 9;
+    const std::string tryExec = text.substr(start, text.find('\n', start) - start);
+    EXPECT_EQ(tryExec, utility.string());
+    EXPECT_EQ(access(tryExec.c_str(), X_OK), 0);
+    // Once the program is moved away (the package purged), the entry is skipped.
+    fs::rename(utility, m_temp.Path() / "moved-tz608");
+    EXPECT_NE(access(tryExec.c_str(), X_OK), 0);
+
     ASSERT_EQ(m_folder->Run({"autostart", "off"}).status, 0);
-    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_FALSE(fs::exists(entry));
     EXPECT_EQ(m_folder->Run({"autostart", "off"}).status, 0) << "already off is fine";
 }

@@ -334,18 +334,52 @@ public slots:
     void Open(const QUrl& url) { urls.push_back(url); }
 };
 
-TEST_F(PointerTest, TheWebPageItemOpensTheConfiguredAddressOnRelease)
+TEST_F(PointerTest, TheWebPageItemOpensTheMakersPageOrElseTheShippedHelpPageOnRelease)
 {
+    // The test binary lies in the build's output folder, beside the help page the build puts
+    // there: a portable run opens that one, unless the build names the maker's page.
+    const QString configured = QString::fromUtf8(TZ608_WEBSITE_URL);
+    const QUrl expected = configured.isEmpty()
+                              ? QUrl::fromLocalFile(QStringLiteral(TZ608_OUTPUT_DIR "/help.html"))
+                              : QUrl(configured);
+    std::vector<std::string> messages;
     UrlCatcher catcher;
-    const QUrl expected(QString::fromUtf8(TZ608_WEBSITE_URL));
-    QDesktopServices::setUrlHandler(expected.scheme(), &catcher, "Open");
+    struct Handlers {
+        Handlers(std::vector<std::string>& messages, const QString& scheme, UrlCatcher& catcher)
+            : scheme(scheme)
+        {
+            SetMessageBoxHandler([&](const std::string& text) { messages.push_back(text); });
+            QDesktopServices::setUrlHandler(scheme, &catcher, "Open");
+        }
+        ~Handlers()
+        {
+            g_portableRun = false;
+            SetMessageBoxHandler({});
+            QDesktopServices::unsetUrlHandler(scheme);
+        }
+        QString scheme;
+    } handlers(messages, expected.scheme(), catcher);
+
+    g_portableRun = true;
     Move(Centre(Layout::Main, WEBSITE_ITEM));
     Press(Centre(Layout::Main, WEBSITE_ITEM));
     EXPECT_TRUE(catcher.urls.isEmpty());
     Release(Centre(Layout::Main, WEBSITE_ITEM));
-    QDesktopServices::unsetUrlHandler(expected.scheme());
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls[0], expected);
+    EXPECT_TRUE(messages.empty());
+    if (!configured.isEmpty())
+        return;
+
+    // As an installed utility it looks in ../share/tz608, which the build tree lacks: nothing
+    // opens, and a message names the page.
+    g_portableRun = false;
+    Click(Layout::Main, WEBSITE_ITEM);
+    EXPECT_EQ(catcher.urls.size(), 1);
+    ASSERT_EQ(messages.size(), 1u);
+    const QString page =
+        QDir::cleanPath(QStringLiteral(TZ608_OUTPUT_DIR "/../share/tz608/help.html"));
+    EXPECT_NE(messages[0].find(page.toStdString()), std::string::npos) << messages[0];
 }
 
 TEST_F(PointerTest, ImportLoadsAProfileFileAndRefusesOneWithoutAProfile)

@@ -65,6 +65,8 @@ protected:
         WriteWholeFile(m_dir.File("share/config.ini"),
                        "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n\r\n[Config1]\r\nK0=1\r\n");
         WriteWholeFile(m_dir.File("share/Macro_EN.dat"), "macros");
+        // The program's help page, which stays in the installed data.
+        WriteWholeFile(m_dir.File("share/help.html"), "<html></html>");
     }
 
     std::string Installed() const { return m_dir.File("share"); }
@@ -96,6 +98,7 @@ TEST_F(FillUserFolderTest, FirstStartCopiesFilesLinksSkinsAndTakesTheLanguageOfT
         EXPECT_TRUE(fs::is_symlink(UserFile("skins")));
         EXPECT_EQ(fs::read_symlink(UserFile("skins")), fs::path(Installed()) / "skins");
         EXPECT_EQ(ReadWholeFile(UserFile("skins/INI_EN/main.ini")), "layout");
+        EXPECT_FALSE(fs::exists(UserFile("help.html")));
         // No temporary file is left behind.
         EXPECT_EQ(std::distance(fs::directory_iterator(User()), fs::directory_iterator()), 3);
     }

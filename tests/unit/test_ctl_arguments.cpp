@@ -1,5 +1,6 @@
 // The pieces of tz608ctl that turn text into settings and files: KEY=VALUE arguments and the Exec
-// line of the login entry, and whether that entry is there.
+// line of the login entry, whether that entry is there, and how an earlier version's entry is
+// brought up to date.
 #include "cli/setting_assignment.h"
 #include "core/config/autostart.h"
 #include "core/config/profile_keys.h"
@@ -75,4 +76,60 @@ TEST(CtlAutostart, TheEntryExistsOnlyAsAFile)
     EXPECT_TRUE(AutostartEntryExists());
     ASSERT_TRUE(SetAutostart(false, "/usr/bin/tz608"));
     EXPECT_FALSE(AutostartEntryExists());
+}
+
+TEST(CtlAutostart, AnEntryOfAnEarlierVersionGainsTryExecAndAnyOtherStaysAsItIs)
+{
+    const std::string before = "[Desktop Entry]\n"
+                               "Type=Application\n"
+                               "Name=TZ-608 Mouse\n"
+                               "Comment=Keeps the TZ-608 mouse set up and serves its buttons\n"
+                               "Exec=/usr/bin/tz608 --background\n"
+                               "Icon=tz608\n"
+                               "Terminal=false\n"
+                               "NoDisplay=true\n"
+                               "X-GNOME-Autostart-enabled=true\n";
+    const std::string after = "[Desktop Entry]\n"
+                              "Type=Application\n"
+                              "Name=TZ-608 Mouse\n"
+                              "Comment=Keeps the TZ-608 mouse set up and serves its buttons\n"
+                              "TryExec=/usr/bin/tz608\n"
+                              "Exec=/usr/bin/tz608 --background\n"
+                              "Icon=tz608\n"
+                              "Terminal=false\n"
+                              "NoDisplay=true\n"
+                              "X-GNOME-Autostart-enabled=true\n";
+    const std::string edited = before + "X-KDE-autostart-phase=2\n";
+    const struct {
+        const char* utility;
+        std::string entry;
+        std::string expected;
+    } cases[] = {
+        {"/usr/bin/tz608", before, after},
+        {"/usr/bin/tz608", after, after},
+        {"/usr/bin/tz608", edited, edited},
+        // An entry for the utility in another place belongs to that one.
+        {"/usr/local/bin/tz608", before, before},
+    };
+    for (const auto& c : cases) {
+        TempDir config;
+        const ScopedEnv home("XDG_CONFIG_HOME", config.Path().string());
+        std::filesystem::create_directories(config.File("autostart"));
+        WriteWholeFile(config.File("autostart/tz608.desktop"), c.entry);
+        EXPECT_TRUE(RefreshAutostartEntry(c.utility));
+        EXPECT_EQ(ReadWholeFile(config.File("autostart/tz608.desktop")), c.expected) << c.utility;
+    }
+
+    // Without an entry none is made; a link the user made stays a link, to the same text.
+    TempDir config;
+    const ScopedEnv home("XDG_CONFIG_HOME", config.Path().string());
+    EXPECT_TRUE(RefreshAutostartEntry("/usr/bin/tz608"));
+    EXPECT_FALSE(std::filesystem::exists(config.File("autostart")));
+    std::filesystem::create_directories(config.File("autostart"));
+    WriteWholeFile(config.File("dotfiles.desktop"), before);
+    std::filesystem::create_symlink(config.File("dotfiles.desktop"),
+                                    config.File("autostart/tz608.desktop"));
+    EXPECT_TRUE(RefreshAutostartEntry("/usr/bin/tz608"));
+    EXPECT_TRUE(std::filesystem::is_symlink(config.File("autostart/tz608.desktop")));
+    EXPECT_EQ(ReadWholeFile(config.File("dotfiles.desktop")), before);
 }

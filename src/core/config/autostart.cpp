@@ -8,6 +8,38 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// text as a string value of a desktop entry: a backslash is written twice.
+std::string DesktopStringValue(const std::string& text)
+{
+    std::string value;
+    for (char c : text) {
+        value += c;
+        if (c == '\\')
+            value += '\\';
+    }
+    return value;
+}
+
+// The entry's text; without TryExec it is the entry that versions before TryExec wrote.
+std::string EntryText(const std::string& utilityPath, bool withTryExec)
+{
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=TZ-608 Mouse\n"
+           "Comment=Keeps the TZ-608 mouse set up and serves its buttons\n" +
+           (withTryExec ? "TryExec=" + DesktopStringValue(utilityPath) + "\n" : std::string()) +
+           "Exec=" + DesktopExecLine(utilityPath) +
+           "\n"
+           "Icon=tz608\n"
+           "Terminal=false\n"
+           "NoDisplay=true\n"
+           "X-GNOME-Autostart-enabled=true\n";
+}
+
+} // namespace
+
 std::string AutostartEntryPath()
 {
     const std::string config = UserConfigHome(AppFolderEnvironment::FromProcess());
@@ -40,29 +72,13 @@ std::string DesktopExecLine(const std::string& program)
             quote = true;
         escaped += c;
     }
-    // The Exec value is itself a string value, in which a backslash is written twice.
-    std::string value;
-    for (char c : quote ? "\"" + escaped + "\"" : escaped) {
-        value += c;
-        if (c == '\\')
-            value += '\\';
-    }
-    return value + " --background";
+    // The Exec value is itself a string value.
+    return DesktopStringValue(quote ? "\"" + escaped + "\"" : escaped) + " --background";
 }
 
 std::string AutostartEntry(const std::string& utilityPath)
 {
-    return "[Desktop Entry]\n"
-           "Type=Application\n"
-           "Name=TZ-608 Mouse\n"
-           "Comment=Keeps the TZ-608 mouse set up and serves its buttons\n"
-           "Exec=" +
-           DesktopExecLine(utilityPath) +
-           "\n"
-           "Icon=tz608\n"
-           "Terminal=false\n"
-           "NoDisplay=true\n"
-           "X-GNOME-Autostart-enabled=true\n";
+    return EntryText(utilityPath, true);
 }
 
 bool SetAutostart(bool on, const std::string& utilityPath)
@@ -92,5 +108,17 @@ bool SetAutostart(bool on, const std::string& utilityPath)
         if (stat(dir.c_str(), &info) != 0 && !MakePrivateFolder(dir))
             return false;
     }
+    return ReplaceFile(path, AutostartEntry(utilityPath), 0644);
+}
+
+bool RefreshAutostartEntry(const std::string& utilityPath)
+{
+    const std::string path = AutostartEntryPath();
+    struct stat info {};
+    if (path.empty() || lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return true; // no entry, or one the user made a link of
+    const FileBytes entry = ReadFileBytes(path, INI_FILE_MAX_BYTES);
+    if (entry.error != 0 || entry.bytes != EntryText(utilityPath, false))
+        return true; // the current entry, another program's, or one the user edited
     return ReplaceFile(path, AutostartEntry(utilityPath), 0644);
 }

@@ -11,7 +11,8 @@ std::string AutostartEntryPath();
 // Whether this user's entry is there, as a file.
 bool AutostartEntryExists();
 
-// The entry's text for the utility at utilityPath.
+// The entry's text for the utility at utilityPath. Its TryExec names the utility, so desktops
+// skip the entry once the program is gone (after the package is purged).
 std::string AutostartEntry(const std::string& utilityPath);
 
 // The Exec value of a desktop entry that runs program with the one argument --background:
@@ -21,3 +22,8 @@ std::string DesktopExecLine(const std::string& program);
 // Writes (on) or removes (off) the entry; false with errno set when that failed. Removing an
 // entry that is not there succeeds.
 bool SetAutostart(bool on, const std::string& utilityPath);
+
+// Brings an entry written for utilityPath by a version before TryExec up to date; an entry with
+// any other text (the user's edits, another path) stays as it is. False with errno set when the
+// entry could not be rewritten.
+bool RefreshAutostartEntry(const std::string& utilityPath);

@@ -1,6 +1,7 @@
 #include "core/model/app_folder.h"
 
 #include "core/model/settings_model.h"
+#include "core/model/web_page.h"
 #include "core/platform/files/atomic_file.h"
 #include "core/platform/ini/profile_file.h"
 
@@ -132,6 +133,8 @@ FillResult FillUserFolder(const std::string& folder, const std::string& installe
     std::error_code listError;
     for (const fs::directory_entry& entry : fs::directory_iterator(installedDataDir, listError)) {
         const std::string name = entry.path().filename().string();
+        if (name == HELP_PAGE_NAME)
+            continue; // read where it is installed, so it follows upgrades
         const fs::path destination = fs::path(folder) / name;
         if (entry.is_directory(error)) {
             result.ok = LinkInFolder(entry.path(), destination) && result.ok;

@@ -40,11 +40,11 @@ struct FillResult {
     bool configCreated = false; // config.ini was copied in by this call
 };
 
-// Creates the user folder when needed and adds every entry of the installed data that it lacks:
-// files are copied (never overwritten), folders become symbolic links to the installed ones (a
-// link whose target is gone is renewed). A config.ini copied in here gets the interface
-// language of the user's locale (VER_SEL 0 Chinese, 1 English). Missing installed data leaves
-// the folder as it is.
+// Creates the user folder when needed and adds every entry of the installed data that it lacks
+// but the help page (HELP_PAGE_NAME): files are copied (never overwritten), folders become
+// symbolic links to the installed ones (a link whose target is gone is renewed). A config.ini
+// copied in here gets the interface language of the user's locale (VER_SEL 0 Chinese, 1
+// English). Missing installed data leaves the folder as it is.
 FillResult FillUserFolder(const std::string& folder, const std::string& installedDataDir,
                           const std::string& uiLocale);
 

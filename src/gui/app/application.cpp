@@ -1,5 +1,6 @@
 #include "gui/app/application.h"
 
+#include "core/config/autostart.h"
 #include "core/model/app_folder.h"
 #include "core/model/settings_model.h"
 #include "core/session/device_startup.h"
@@ -78,6 +79,9 @@ int CKPL_DUruvaApp::InitInstance()
     if (!SetUpAppFolder(applicationFilePath().toStdString()))
         std::fprintf(stderr, "tz608: could not fill %s with the installed data\n",
                      g_exeDir.c_str());
+    // A login entry written before entries named the program in TryExec gets it now.
+    if (!RefreshAutostartEntry(applicationFilePath().toStdString()))
+        std::perror(("tz608: could not update " + AutostartEntryPath()).c_str());
 
     // Closing the window does not end the utility by itself: only DestroyWindow does.
     setQuitOnLastWindowClosed(false);
