@@ -1,4 +1,4 @@
-#include "core/platform/hid/hid.h"
+#include "core/platform/hid/wire/virtual_dir.h"
 #include "core/platform/os/instance_socket.h"
 #include "core/platform/os/runtime_folder.h"
 

@@ -15,7 +15,7 @@
 #include "sim_uhid.h"
 
 #include "core/platform/diag/hex_text.h"
-#include "core/platform/hid/hid.h"
+#include "core/platform/hid/wire/virtual_dir.h"
 #include "core/platform/os/signal_pipe.h"
 
 #include <cerrno>

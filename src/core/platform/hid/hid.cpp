@@ -5,7 +5,6 @@
 #include "core/platform/hid/hid_channel.h"
 #include "core/platform/hid/wire/virtual_socket.h"
 #include "core/platform/os/lock_file.h"
-#include "core/platform/os/runtime_folder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -234,9 +233,3 @@ std::string HidInterfaceLocation(const std::string& path)
     return parsed ? parsed->location : std::string();
 }
 
-std::string HidVirtualDir()
-{
-    if (const char* dir = std::getenv("TZ608_VIRTUAL_DIR"); dir != nullptr && *dir != '\0')
-        return dir;
-    return RuntimeFolderPath("tz608-virtual");
-}

@@ -109,10 +109,6 @@ bool HidSamePath(const std::string& a, const std::string& b);
 // "hidraw:/dev/hidraw3#col02"), for messages to the user; empty for a path that is none.
 std::string HidInterfaceLocation(const std::string& path);
 
-// The folder in which virtual mice announce themselves: $TZ608_VIRTUAL_DIR, else the runtime
-// folder "tz608-virtual" ($XDG_RUNTIME_DIR/tz608-virtual, else /tmp/tz608-virtual-<uid>).
-std::string HidVirtualDir();
-
 // Watches for interfaces coming and going, on a thread of its own. The callback runs on that
 // thread, once per interface path: an arrival for each collection of a device that appears, a
 // removal for each collection of a device that goes (a virtual mouse goes when its socket closes

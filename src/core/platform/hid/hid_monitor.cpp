@@ -2,6 +2,7 @@
 // plus one idle connection to each, whose end means the mouse is gone.
 #include "core/platform/files/private_folder.h"
 #include "core/platform/hid/hid.h"
+#include "core/platform/hid/wire/virtual_dir.h"
 #include "core/platform/hid/hid_channel.h"
 #include "core/platform/hid/hid_hidraw.h"
 #include "core/platform/hid/hid_virtual.h"

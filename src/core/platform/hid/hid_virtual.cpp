@@ -2,6 +2,7 @@
 #include "core/platform/hid/hid_virtual.h"
 #include "core/platform/hid/hid_channel.h"
 #include "core/platform/os/own_socket.h"
+#include "core/platform/hid/wire/virtual_dir.h"
 #include "core/platform/hid/wire/virtual_socket.h"
 
 #include <algorithm>

@@ -15,3 +15,10 @@ MillisecondsLeft(std::chrono::steady_clock::time_point deadline,
         return 0;
     return left >= INT_MAX ? INT_MAX : static_cast<int>(left);
 }
+
+// What poll waits for an operation with a timeout: -1 (no limit) for a negative timeoutMs, else
+// what is left until deadline.
+inline int PollTimeout(int timeoutMs, std::chrono::steady_clock::time_point deadline)
+{
+    return timeoutMs < 0 ? -1 : MillisecondsLeft(deadline);
+}

@@ -1,10 +1,10 @@
 #include "core/platform/os/instance_socket.h"
 
 #include "core/platform/files/private_folder.h"
-#include "core/platform/hid/wire/virtual_socket.h"
 #include "core/platform/os/deadline.h"
 #include "core/platform/os/own_socket.h"
 #include "core/platform/os/runtime_folder.h"
+#include "core/platform/os/socket_send.h"
 
 #include <cerrno>
 #include <chrono>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/platform/hid/wire/virtual_wire.h"
+#include "core/platform/os/socket_send.h"
 
 #include <string>
 #include <vector>
@@ -14,11 +15,6 @@ std::string VirtualLockPath(const std::string& socketPath);
 
 // How long either end waits for the other to connect, greet, take or acknowledge a frame.
 constexpr int VIRTUAL_REPLY_TIMEOUT_MS = 2000;
-
-// Sends all bytes, waiting at most timeoutMs (-1: no limit) for a peer that does not read, and
-// returning early when wakeFd (if not -1) becomes readable. 0, or -ETIMEDOUT, -ECANCELED (woken)
-// or the send's -errno (-EPIPE when the peer is gone). Never raises SIGPIPE.
-int SendAll(int fd, const std::vector<uint8_t>& bytes, int timeoutMs, int wakeFd = -1);
 
 enum class ReceiveResult { FRAME, CLOSED, TIMEOUT, WOKEN };
 
