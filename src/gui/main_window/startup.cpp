@@ -1,3 +1,6 @@
+// The main window's construction, its start-up before it is first shown (language, profile,
+// layouts, macros, the mouse) and what stops with it: the device threads, their notifications and
+// the LED preview.
 #include "gui/main_window/main_dialog.h"
 
 #include "core/config/profile_store.h"
