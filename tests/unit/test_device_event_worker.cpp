@@ -43,12 +43,14 @@ protected:
             flag = 0;
     }
 
-    // A press of logical button `button` as the reader hands it over.
+    // A press of logical button `button` as the reader hands it over: input report 6, whose
+    // byte 1 is 240 plus the button's number on the mouse.
     void Press(int button, uint8_t value)
     {
+        const uint8_t deviceButton[7] = {1, 2, 3, 5, 4, 6, 9};
         g_eventReport.fill(0);
-        g_eventReport[0] = INPUT_REPORT_ID;
-        g_eventReport[1] = static_cast<uint8_t>(EVENT_CODE_BASE + g_buttonReportCodes[button]);
+        g_eventReport[0] = 6;
+        g_eventReport[1] = static_cast<uint8_t>(240 + deviceButton[button]);
         g_eventReport[2] = value;
         HandleDeviceEvent(g_eventReport[1]);
     }
@@ -112,7 +114,7 @@ TEST_F(DeviceEventWorker, MultimediaFunctionsPressAndLetGoOfTheirUsage)
     }
     Press(1, 0);
     std::lock_guard lock(g_featureReportMutex);
-    EXPECT_EQ(g_featureReport[1], COMMAND_CONSUMER);
+    EXPECT_EQ(g_featureReport[1], 0x17) << "the consumer-key command";
     EXPECT_EQ(g_featureReport[2], 0x00) << "the key is released again";
     EXPECT_EQ(g_featureReport[3], 0x00);
     EXPECT_EQ(g_featureReport[4], 0xAA) << "bytes after the usage are kept";

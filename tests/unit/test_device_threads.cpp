@@ -72,7 +72,7 @@ protected:
             record.events[i] = events[i];
             record.delays[i] = delays[i];
         }
-        g_buttonFunction[MACRO_BUTTON] = FIRST_USER_MACRO_FUNCTION;
+        g_buttonFunction[MACRO_BUTTON] = 41; // the first user macro
     }
 
     void Input(uint8_t code, uint8_t value)
@@ -212,7 +212,7 @@ TEST_F(DeviceThreads, APressAndReleaseRightAfterAnEventPlayOnePassInHoldMode)
         if (g_eventsDone++ != 0)
             return;
         const uint8_t press[] = {6, MACRO_BUTTON_EVENT, 0};
-        const uint8_t release[] = {6, MACRO_BUTTON_EVENT, EVENT_RELEASED};
+        const uint8_t release[] = {6, MACRO_BUTTON_EVENT, 0x80};
         HandleInputReport(press, sizeof press);
         HandleInputReport(release, sizeof release);
     };

@@ -33,8 +33,7 @@ DeviceThreadScheduling ActualScheduling(DeviceThreadScheduling reported)
     }
     errno = 0;
     const int niceness = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
-    return niceness == DEVICE_THREAD_NICENESS ? DeviceThreadScheduling::Nice
-                                              : DeviceThreadScheduling::Normal;
+    return niceness == -10 ? DeviceThreadScheduling::Nice : DeviceThreadScheduling::Normal;
 }
 
 } // namespace
@@ -46,7 +45,7 @@ TEST(DeviceThreadsRealtime, WithoutASystemBusRealtimeKitIsNotAskedAndNothingChan
     rlimit before{};
     getrlimit(RLIMIT_RTTIME, &before);
 
-    EXPECT_FALSE(RequestRealtimeKit(gettid(), DEVICE_THREAD_RT_PRIORITY));
+    EXPECT_FALSE(RequestRealtimeKit(gettid(), 5));
 
     rlimit after{};
     getrlimit(RLIMIT_RTTIME, &after);
@@ -220,7 +219,7 @@ TEST(DeviceThreadsRealtime, RealtimeKitIsAskedAfterTheCpuLimitAndWithinItsMaximu
             while (!ready)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             const pid_t tid = gettid();
-            const bool granted = RequestRealtimeKit(tid, DEVICE_THREAD_RT_PRIORITY);
+            const bool granted = RequestRealtimeKit(tid, 5);
             stop = true;
             server.join();
             // One bit per check that failed.

@@ -130,7 +130,7 @@ TEST_F(EventEditTest, OnAnEmptyListBothInsertsPutTheEventFirst)
                                        : OnInsertEventBefore(KEY_CODE_LEFT_BUTTON, ACTION_DOWN);
         EXPECT_EQ(result, EventEdit::Done);
         EXPECT_EQ(g_eventRows, Rows{"[↓]L-KEY"});
-        EXPECT_EQ(g_macros[m].delays[0], DEFAULT_EVENT_DELAY_MS);
+        EXPECT_EQ(g_macros[m].delays[0], 30);
         if (after) {
             EXPECT_EQ(ShownEventRow(), 0) << "Add Backward selects the new event";
         }
@@ -140,12 +140,12 @@ TEST_F(EventEditTest, OnAnEmptyListBothInsertsPutTheEventFirst)
 TEST_F(EventEditTest, TheEventAfterTheLastSlotOverflows)
 {
     const int m = AddTestMacro(u"long", {});
-    for (int i = 0; i < MACRO_MAX_EVENTS - 1; ++i)
+    for (int i = 0; i < 253; ++i)
         ASSERT_EQ(InsertMacroEvent(m, i, A, ACTION_DOWN), EventEdit::Done);
     RebuildEventList(m);
     ChooseRow(m, 0);
     EXPECT_EQ(OnInsertEventAfter(B, ACTION_DOWN), EventEdit::Done) << "the 254th event fits";
-    EXPECT_EQ(g_macros[m].eventCount, MACRO_MAX_EVENTS);
+    EXPECT_EQ(g_macros[m].eventCount, 254);
 
     const MacroRecord full = g_macros[m];
     ChooseRow(m, 0);
@@ -154,12 +154,12 @@ TEST_F(EventEditTest, TheEventAfterTheLastSlotOverflows)
     EXPECT_EQ(g_eventRows.size(), 507u);
 
     // A file may hold 255 events: it overflows too, and still deletes within its slots.
-    g_macros[m].eventCount = MACRO_EVENT_SLOTS;
+    g_macros[m].eventCount = 255;
     RebuildEventList(m);
     ChooseRow(m, 508);
     EXPECT_EQ(OnInsertEventAfter(B, ACTION_DOWN), EventEdit::Overflow);
     EXPECT_EQ(OnDeleteEvent(), EventEdit::Done);
-    EXPECT_EQ(g_macros[m].eventCount, MACRO_MAX_EVENTS);
+    EXPECT_EQ(g_macros[m].eventCount, 254);
 }
 
 TEST_F(EventEditTest, TheContextMenuOpensOnRowsOfTheListOrInAnEmptyOne)
@@ -185,7 +185,7 @@ TEST_F(EventEditTest, TheContextMenuOpensOnRowsOfTheListOrInAnEmptyOne)
     g_recording = 0;
 
     CloseEventMenu(-1, 15);
-    EXPECT_EQ(g_menuMacro, MAX_USER_MACROS - 1);
+    EXPECT_EQ(g_menuMacro, 11);
     EXPECT_EQ(g_menuEvent, 0);
 }
 

@@ -8,6 +8,9 @@
 
 namespace {
 
+// The action argument of SendKeyEvent, as macro events carry it.
+constexpr uint8_t PRESS = 1, RELEASE = 2;
+
 // The report bytes from the command byte on, as they sit in the send buffer.
 std::vector<uint8_t> ReportBytes(size_t count)
 {
@@ -88,21 +91,21 @@ TEST_F(FeatureReports, ComposesEachReportsBytes)
         c.send();
         EXPECT_EQ(ReportBytes(c.expected.size()), c.expected) << c.name;
         std::lock_guard lock(g_featureReportMutex);
-        EXPECT_EQ(g_featureReport[0], SETTINGS_REPORT_ID) << c.name;
+        EXPECT_EQ(g_featureReport[0], 7) << c.name << ": the settings report ID";
     }
 }
 
 TEST_F(FeatureReports, BytesAReportDoesNotOwnKeepWhatThePreviousReportLeft)
 {
     for (uint8_t key : {0x04, 0x05, 0x06, 0x07, 0x08, 0x09})
-        SendKeyEvent(key, KEY_ACTION_PRESS);
+        SendKeyEvent(key, PRESS);
     EXPECT_EQ(ReportBytes(7), (std::vector<uint8_t>{0x15, 4, 5, 6, 7, 8, 9}));
 
     // A button report writes bytes 1..3; the keys stay in bytes 4..7.
     SendButtonReport(0);
     EXPECT_EQ(ReportBytes(7), (std::vector<uint8_t>{0x10, 1, 1, 6, 7, 8, 9}));
     // A mouse-button report writes only bytes 1 and 3.
-    SendKeyEvent(0xF0, KEY_ACTION_PRESS);
+    SendKeyEvent(0xF0, PRESS);
     EXPECT_EQ(ReportBytes(7), (std::vector<uint8_t>{0x16, 1, 0xFE, 6, 7, 8, 9}));
     // The rapid-fire report clears bytes 4..7; a DPI report then sets byte 4 only.
     SendFireTimeReport();
@@ -145,39 +148,39 @@ TEST_F(FeatureReports, DeviceFunctionCodesAndTheirFlags)
 TEST_F(FeatureReports, HeldKeySlots)
 {
     for (uint8_t key = 4; key <= 9; ++key)
-        SendKeyEvent(key, KEY_ACTION_PRESS);
-    SendKeyEvent(10, KEY_ACTION_PRESS); // a seventh key is dropped
+        SendKeyEvent(key, PRESS);
+    SendKeyEvent(10, PRESS); // a seventh key is dropped
     EXPECT_EQ(ReportBytes(7), (std::vector<uint8_t>{0x15, 4, 5, 6, 7, 8, 9}));
 
-    SendKeyEvent(11, KEY_ACTION_RELEASE); // not held: report sent, slots unchanged
+    SendKeyEvent(11, RELEASE); // not held: report sent, slots unchanged
     EXPECT_EQ(ReportBytes(7), (std::vector<uint8_t>{0x15, 4, 5, 6, 7, 8, 9}));
 
-    SendKeyEvent(5, KEY_ACTION_RELEASE); // later slots move up
+    SendKeyEvent(5, RELEASE); // later slots move up
     EXPECT_EQ(ReportBytes(7), (std::vector<uint8_t>{0x15, 4, 6, 7, 8, 9, 0}));
 
     SendKeyEvent(12, 3); // an unknown action changes nothing
     EXPECT_EQ(ReportBytes(7), (std::vector<uint8_t>{0x15, 4, 6, 7, 8, 9, 0}));
 
-    SendKeyEvent(4, KEY_ACTION_PRESS); // a key may be held twice; release takes the first
-    SendKeyEvent(4, KEY_ACTION_RELEASE);
+    SendKeyEvent(4, PRESS); // a key may be held twice; release takes the first
+    SendKeyEvent(4, RELEASE);
     EXPECT_EQ(ReportBytes(7), (std::vector<uint8_t>{0x15, 6, 7, 8, 9, 4, 0}));
 }
 
 TEST_F(FeatureReports, MouseButtonBitsAreActiveLow)
 {
-    SendKeyEvent(240, KEY_ACTION_PRESS);
-    SendKeyEvent(240, KEY_ACTION_PRESS);
-    SendKeyEvent(240, KEY_ACTION_RELEASE);
+    SendKeyEvent(240, PRESS);
+    SendKeyEvent(240, PRESS);
+    SendKeyEvent(240, RELEASE);
     EXPECT_EQ(g_mouseButtonState, 0xFF) << "pressed twice, released once: released";
 
-    SendKeyEvent(241, KEY_ACTION_PRESS);
-    SendKeyEvent(242, KEY_ACTION_PRESS);
+    SendKeyEvent(241, PRESS);
+    SendKeyEvent(242, PRESS);
     EXPECT_EQ(ReportBytes(3), (std::vector<uint8_t>{0x16, 0, 0xF9}));
-    SendKeyEvent(243, KEY_ACTION_PRESS); // no bit for higher codes, still sent
-    SendKeyEvent(255, KEY_ACTION_RELEASE);
+    SendKeyEvent(243, PRESS); // no bit for higher codes, still sent
+    SendKeyEvent(255, RELEASE);
     EXPECT_EQ(ReportBytes(3), (std::vector<uint8_t>{0x16, 0, 0xF9}));
 
-    SendKeyEvent(0x04, KEY_ACTION_PRESS);
+    SendKeyEvent(0x04, PRESS);
     ReleaseAllKeys();
     EXPECT_EQ(g_mouseButtonState, 0xFF);
     EXPECT_EQ(ReportBytes(7), (std::vector<uint8_t>{0x15, 0, 0, 0, 0, 0, 0}));

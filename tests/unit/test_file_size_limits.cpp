@@ -41,16 +41,16 @@ TEST(FileSizeLimits, EachReaderTakesItsLimitAndRefusesOneByteMore)
     const int32_t oldEnglish = g_englishUi;
     const std::string oldSkinDir = g_skinDir;
     g_englishUi = 1;
-    const std::string macroValue(MACRO_VALUE_LENGTH, '1');
+    const std::string macroValue(3192, '1'); // one record: 1064 bytes, three digits each
     const LimitCase cases[] = {
-        {"config.ini", INI_FILE_MAX_BYTES, "[Config1]\nK0=41\n", "config.ini",
+        {"config.ini", 1024 * 1024, "[Config1]\nK0=41\n", "config.ini",
          [](const std::string& path) {
              g_buttonFunction[0] = 0;
              LoadProfile(path, 1, false);
              return g_buttonFunction[0] == 41;
          },
          [](const std::string& path) { return SaveDpiLevel(path, 1); }},
-        {"macro file", MACRO_FILE_MAX_BYTES, "[Macros]\nmacroNum=1\n0=" + macroValue + "\n",
+        {"macro file", 4 * 1024 * 1024, "[Macros]\nmacroNum=1\n0=" + macroValue + "\n",
          "Macro_EN.dat",
          [](const std::string& path) {
              g_constMacroCount = 0;
@@ -58,8 +58,7 @@ TEST(FileSizeLimits, EachReaderTakesItsLimitAndRefusesOneByteMore)
              return g_constMacroCount == 1;
          },
          [](const std::string& path) { return WriteMacroFile(path); }},
-        {"layout file", INI_FILE_MAX_BYTES, "[BUTTONPOS]\n0=a,1,2,3,4,t,\n",
-         "INI_EN/LBWarning_en.ini",
+        {"layout file", 1024 * 1024, "[BUTTONPOS]\n0=a,1,2,3,4,t,\n", "INI_EN/LBWarning_en.ini",
          [](const std::string&) {
              g_warningItems[0] = {};
              return LoadWarningLayout() && g_warningItems[0].x == 1;
@@ -109,13 +108,13 @@ TEST(FileSizeLimits, WriteDoesNotGrowAFilePastTheLimit)
 {
     TempDir dir;
     const std::string path = dir.File("config.ini");
-    const std::string bytes = Padded("[A]\nx=1\n", INI_FILE_MAX_BYTES);
+    const std::string bytes = Padded("[A]\nx=1\n", 1024 * 1024);
     WriteWholeFile(path, bytes);
     testing::internal::CaptureStderr();
     EXPECT_TRUE(WriteProfileString(path, "A", "x", "2")); // same size
     const FileStatus grown = WriteProfileString(path, "A", "x", "22");
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(grown.error, EFBIG);
-    EXPECT_EQ(ReadWholeFile(path).size(), INI_FILE_MAX_BYTES);
+    EXPECT_EQ(ReadWholeFile(path).size(), 1024u * 1024u);
     EXPECT_EQ(GetProfileString(path, "A", "x", "", 5), "2");
 }

@@ -1,5 +1,6 @@
 // The HID layer against real tz608-sim processes in a private announcement folder.
 #include "core/platform/hid/hid.h"
+#include "core/platform/hid/hid_virtual.h"
 
 #include "../e2e/sim_process.h"
 #include "scoped_env.h"
@@ -20,6 +21,16 @@
 #include <sys/un.h>
 
 namespace {
+
+// Shortens how long the driver waits for a virtual mouse, for tests of the timeout path.
+class ShortReplyTimeout {
+public:
+    ShortReplyTimeout() : m_old(SetVirtualReplyTimeout(100)) {}
+    ~ShortReplyTimeout() { SetVirtualReplyTimeout(m_old); }
+
+private:
+    int m_old;
+};
 
 class HidVirtualTest : public ::testing::Test {
 protected:
@@ -382,6 +393,7 @@ TEST(HidPath, LocationIsTheNodeOrSocketOfAWellFormedPath)
 // acknowledges makes the call fail instead of hanging the caller.
 TEST_F(HidVirtualTest, AMouseThatNeverAnswersFailsTheCallInTime)
 {
+    const ShortReplyTimeout shortTimeout;
     const std::string path = m_dir.File("silent.sock");
     SilentListener silent(path);
     ASSERT_TRUE(silent.Listening());
@@ -409,6 +421,7 @@ TEST_F(HidVirtualTest, AFeatureReportThatIsNeverAcknowledgedFails)
     SimProcess sim(m_dir.Path().string(), m_log);
     HidHandle write = HidOpen(Interface(sim, 4), HidAccess::Write);
     ASSERT_NE(write, HID_HANDLE_FAILED);
+    const ShortReplyTimeout shortTimeout;
     sim.Signal(SIGSTOP); // the mouse hangs with the connection open
     const uint8_t report[9] = {FEATURE_ID, 0x11, 1};
     EXPECT_EQ(HidSetFeature(write, report, sizeof report), -ETIMEDOUT);

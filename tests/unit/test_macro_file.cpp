@@ -167,7 +167,7 @@ TEST_F(MacroFile, ValuesHoldThreeDigitsPerByteWithEachEventBesideItsDelay)
     EXPECT_EQ(value.substr(3 * 52), Zeros(1064 - 52));
 
     ReadUserMacroFile(path);
-    EXPECT_EQ(g_macros[0].events[0].code, KEY_CODE_RIGHT_BUTTON);
+    EXPECT_EQ(g_macros[0].events[0].code, 0xF1) << "the right button";
     EXPECT_EQ(g_macros[0].events[1].code, 64) << "virtual key 118 is F7";
     EXPECT_EQ(g_macros[0].delays[0], 300);
 }
@@ -247,8 +247,8 @@ TEST_F(MacroFile, DamagedFilesReadAsFarAsTheyGo)
         int count;
         std::vector<std::pair<size_t, uint8_t>> bytesOfRecord0; // record offset, value
     } cases[] = {
-        {"count above the user table", manyRecords, true, MAX_USER_MACROS, {{0, 65}}},
-        {"count above the preset table", manyRecords, false, MACRO_TABLE_SIZE, {{0, 65}}},
+        {"count above the user table", manyRecords, true, 12, {{0, 65}}},
+        {"count above the preset table", manyRecords, false, 13, {{0, 65}}},
         {"count read through two characters", "[Macros]\nmacroNum=100\n", true, 10, {}},
         {"negative count", "[Macros]\nmacroNum=-3\n0=065\n", true, 0, {}},
         {"no count", "[Macros]\n0=065\n", true, 0, {}},
@@ -310,16 +310,16 @@ TEST_F(MacroFile, DamagedFilesReadAsFarAsTheyGo)
         WriteWholeFile(path, c.bytes);
         MacroTable& table = c.userTable ? g_macros : g_constMacros;
         std::atomic<int16_t>& count = c.userTable ? g_macroCount : g_constMacroCount;
-        ReadMacroFile(path, table, count, c.userTable ? MAX_USER_MACROS : MACRO_TABLE_SIZE);
+        ReadMacroFile(path, table, count, c.userTable ? 12 : 13);
 
         EXPECT_EQ(count, c.count);
         EXPECT_TRUE(m_messages.empty());
         const auto* bytes = reinterpret_cast<const uint8_t*>(&table[0]);
         for (const auto& [offset, value] : c.bytesOfRecord0)
             EXPECT_EQ(bytes[offset], value) << "offset " << offset;
-        for (int i = c.count; i < MACRO_TABLE_SIZE; ++i)
+        for (int i = c.count; i < 13; ++i)
             EXPECT_TRUE(IsBlank(table[i])) << "record " << i << " is past the count";
-        EXPECT_TRUE(IsBlank(g_macros[BLANK_MACRO_INDEX]));
+        EXPECT_TRUE(IsBlank(g_macros[12])) << "the blank record";
     }
 }
 

@@ -27,7 +27,7 @@ TEST(MacroModel, CopiesOutsideTheTableAreBlank)
     MacroTable table{};
     table[3].eventCount = 7;
     EXPECT_EQ(CopyMacroRecord(table, 3).eventCount, 7);
-    for (int index : {-1, MACRO_TABLE_SIZE, 1000}) {
+    for (int index : {-1, 13, 1000}) {
         const MacroRecord copy = CopyMacroRecord(table, index);
         const MacroRecord blank{};
         EXPECT_EQ(std::memcmp(&copy, &blank, sizeof copy), 0) << index;

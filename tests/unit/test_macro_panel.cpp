@@ -68,20 +68,20 @@ TEST_F(MacroPanelTest, LongNamesAreCutAndFoundByTheirCutName)
 {
     const std::u16string typed = u"a name of twenty-five chr";
     EXPECT_EQ(AddMacro(typed), PanelResult::Done);
-    EXPECT_EQ(SelectedMacroName(), typed.substr(0, MACRO_NAME_MAX_CHARS));
+    EXPECT_EQ(SelectedMacroName(), u"a name of twenty-fi") << "19 characters";
     EXPECT_EQ(AddMacro(typed), PanelResult::Done);
     EXPECT_EQ(g_macroCount, 1) << "the same long name selects the macro it made";
 }
 
 TEST_F(MacroPanelTest, TheTableHoldsTwelveMacrosAndTheBlankRecordStaysBlank)
 {
-    for (int i = 0; i < MAX_USER_MACROS; ++i)
+    for (int i = 0; i < 12; ++i)
         ASSERT_EQ(AddMacro(u"m" + std::u16string(1, char16_t(u'a' + i))), PanelResult::Done);
     EXPECT_EQ(AddMacro(u"thirteenth"), PanelResult::Ignored);
-    EXPECT_EQ(g_macroCount, MAX_USER_MACROS);
-    EXPECT_TRUE(IsBlank(g_macros[BLANK_MACRO_INDEX]));
+    EXPECT_EQ(g_macroCount, 12);
+    EXPECT_TRUE(IsBlank(g_macros[12]));
     EXPECT_EQ(AddMacro(u"ma"), PanelResult::Ignored) << "a full table takes no names at all";
-    EXPECT_EQ(SelectedMacro(), MAX_USER_MACROS - 1);
+    EXPECT_EQ(SelectedMacro(), 11);
 }
 
 TEST_F(MacroPanelTest, DeleteSelectsTheMacroBeforeTheDeletedOne)

@@ -28,13 +28,13 @@ TEST(HitTest, FindsTheLowestNumberedItemWhoseRectangleHoldsThePoint)
     const struct {
         int32_t x, y;
         int last;
-        int32_t expected;
+        int32_t expected; // 255: no item
     } cases[] = {
-        {10, 10, 4, 0},        {29, 19, 4, 0},       {30, 19, 4, 2},
-        {29, 20, 4, 2},        {27, 17, 4, 0},       {27, 17, 1, 0},
-        {0, 10, 4, NO_ITEM},   {40, 30, 1, NO_ITEM}, // item 2 lies beyond `last`
-        {-5, -3, 4, 3},        {-2, -2, 4, NO_ITEM}, {INT_MAX, INT_MAX, 4, 4},
-        {10, 10, -1, NO_ITEM}, {40, 30, 1000, 2},
+        {10, 10, 4, 0},    {29, 19, 4, 0},    {30, 19, 4, 2},
+        {29, 20, 4, 2},    {27, 17, 4, 0},    {27, 17, 1, 0},
+        {0, 10, 4, 255},   {40, 30, 1, 255}, // item 2 lies beyond `last`
+        {-5, -3, 4, 3},    {-2, -2, 4, 255},  {INT_MAX, INT_MAX, 4, 4},
+        {10, 10, -1, 255}, {40, 30, 1000, 2},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HitTest(c.x, c.y, items, c.last), c.expected)
@@ -53,12 +53,12 @@ TEST(HitTest, TheMainPageSeesItsControlsAndTheOtherPagesOnlyTheHeader)
     layouts.m_colourItems[5] = {40, 0, 10, 10};
 
     EXPECT_EQ(HitTestPage(layouts, 0, 25, 5).main, 114);
-    EXPECT_EQ(HitTestPage(layouts, 1, 25, 5).main, NO_ITEM);
+    EXPECT_EQ(HitTestPage(layouts, 1, 25, 5).main, 255);
     EXPECT_EQ(HitTestPage(layouts, 2, 5, 5).main, 19);
     const HoverItems beyond = HitTestPage(layouts, 0, 45, 5);
-    EXPECT_EQ(beyond.main, NO_ITEM);
-    EXPECT_EQ(beyond.advanced, NO_ITEM);
-    EXPECT_EQ(beyond.colour, NO_ITEM);
+    EXPECT_EQ(beyond.main, 255);
+    EXPECT_EQ(beyond.advanced, 255);
+    EXPECT_EQ(beyond.colour, 255);
     // The other layouts are tested on every page.
     EXPECT_EQ(HitTestPage(layouts, 0, 25, 5).advanced, 37);
     EXPECT_EQ(HitTestPage(layouts, 0, 25, 5).colour, 4);
@@ -103,12 +103,12 @@ struct PageItems {
 // Cancel, apply, the profiles, minimise, close, reset, the languages and the web page act on a
 // release on every page.
 const std::vector<PageItems> PAGE_ITEMS = {
-    {PAGE_MAIN, &HoverItems::main, MAIN_PAGE_LAST_ITEM,
+    {PAGE_MAIN, &HoverItems::main, 114,
      Items({{0, 0}, {2, 8}, {10, 19}, {25, 31}, {41, 42}, {46, 49}, {54, 57}, {66, 113}})},
-    {PAGE_ADVANCED, &HoverItems::main, HEADER_LAST_ITEM, Items({{2, 9}, {11, 13}, {16, 19}})},
-    {PAGE_ADVANCED, &HoverItems::advanced, ADVANCED_LAST_ITEM, Items({{0, 27}, {30, 32}})},
-    {PAGE_COLOUR, &HoverItems::main, HEADER_LAST_ITEM, Items({{2, 10}, {12, 13}, {16, 19}})},
-    {PAGE_COLOUR, &HoverItems::colour, COLOUR_LAST_ITEM, Items({{0, 3}})},
+    {PAGE_ADVANCED, &HoverItems::main, 19, Items({{2, 9}, {11, 13}, {16, 19}})},
+    {PAGE_ADVANCED, &HoverItems::advanced, 37, Items({{0, 27}, {30, 32}})},
+    {PAGE_COLOUR, &HoverItems::main, 19, Items({{2, 10}, {12, 13}, {16, 19}})},
+    {PAGE_COLOUR, &HoverItems::colour, 4, Items({{0, 3}})},
 };
 
 TEST(PointerActsOn, OverTheItemsThatActOnAPressOrAReleaseOnly)
@@ -123,8 +123,8 @@ TEST(PointerActsOn, OverTheItemsThatActOnAPressOrAReleaseOnly)
         EXPECT_FALSE(PointerActsOn(items.page, HoverItems{}));
     }
     // A page number that is no page: only the release items act.
-    EXPECT_TRUE(PointerActsOn(3, HoverItems{APPLY_ITEM}));
-    EXPECT_FALSE(PointerActsOn(3, HoverItems{ADVANCED_TAB_ITEM}));
+    EXPECT_TRUE(PointerActsOn(3, HoverItems{3})) << "apply";
+    EXPECT_FALSE(PointerActsOn(3, HoverItems{10})) << "the advanced tab";
 }
 
 // What a press can change.

@@ -95,7 +95,7 @@ TEST(PointerSpeedScale, LevelsMapOntoEachDesktopsRangeAndBack)
     // Written as the tools take it and read back: the same level, on every scale.
     for (const DesktopSpeedScale& scale :
          {LIBINPUT_SPEED_SCALE, MATE_SPEED_SCALE, XFCE_SPEED_SCALE})
-        for (int level = SLOWEST_SPEED_LEVEL; level <= FASTEST_SPEED_LEVEL; ++level) {
+        for (int level = 1; level <= 20; ++level) {
             const std::string written = FormatDesktopNumber(DesktopSpeedFromLevel(level, scale));
             EXPECT_EQ(LevelFromDesktopSpeed(*ParseDesktopNumber(written), scale), level) << written;
         }

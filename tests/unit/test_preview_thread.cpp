@@ -16,7 +16,7 @@ class PreviewPhases : public testing::Test {
 protected:
     void SetUp() override
     {
-        g_previewColour = PREVIEW_BLUE;
+        g_previewColour = 0;
         g_previewDark = 0;
         g_dpiLevel = 0;
         g_ledStatusSent = 0;
@@ -29,15 +29,15 @@ TEST_F(PreviewPhases, SteadyAndOffModesShowTheCurrentLevelsColour)
     for (int level = 0; level < 4; ++level) {
         g_dpiLevel = level;
         int32_t last = level;
-        g_ledStatusSent = LED_MODE_STEADY;
+        g_ledStatusSent = 2; // steady
         for (int pass = 0; pass < 3; ++pass) {
             const PreviewPhase phase = NextPreviewPhase(last);
             EXPECT_EQ(g_previewColour, level);
             EXPECT_EQ(g_previewDark, 0);
             EXPECT_EQ(phase.holdMs, 0);
-            EXPECT_EQ(phase.phaseMs, PREVIEW_PHASE_MS);
+            EXPECT_EQ(phase.phaseMs, 1200);
         }
-        g_ledStatusSent = LED_MODE_OFF;
+        g_ledStatusSent = 3; // off
         NextPreviewPhase(last);
         EXPECT_EQ(g_previewColour, level);
         EXPECT_EQ(g_previewDark, 1);
@@ -52,7 +52,8 @@ TEST_F(PreviewPhases, CyclingModesAlternateDarkAndTheNextColour)
     };
     // From level 2: dark with the next colour, light, dark with the next, ... wrapping 3 to 0.
     const std::vector<Step> expected = {{3, 1}, {3, 0}, {0, 1}, {0, 0}, {1, 1}, {1, 0}, {2, 1}};
-    for (int mode : {0, LED_MODE_FAST_CYCLE, 4, 255}) {
+    // Mode 0 breathes and mode 1 cycles fast; modes the mouse does not know cycle like mode 0.
+    for (int mode : {0, 1, 4, 255}) {
         g_dpiLevel = 2;
         g_previewColour = 2;
         g_previewDark = 0;
@@ -63,8 +64,7 @@ TEST_F(PreviewPhases, CyclingModesAlternateDarkAndTheNextColour)
             EXPECT_EQ(g_previewColour, expected[i].colour) << "mode " << mode << " step " << i;
             EXPECT_EQ(g_previewDark, expected[i].dark) << "mode " << mode << " step " << i;
             EXPECT_EQ(phase.holdMs, 0);
-            EXPECT_EQ(phase.phaseMs,
-                      mode == LED_MODE_FAST_CYCLE ? PREVIEW_FAST_PHASE_MS : PREVIEW_PHASE_MS);
+            EXPECT_EQ(phase.phaseMs, mode == 1 ? 800 : 1200);
         }
     }
 }
@@ -76,7 +76,7 @@ TEST_F(PreviewPhases, ANewLevelShowsItsColourFirstThenCyclesOnFromIt)
     g_previewDark = 1;
     g_dpiLevel = 3;
     PreviewPhase phase = NextPreviewPhase(last);
-    EXPECT_EQ(phase.holdMs, PREVIEW_LEVEL_HOLD_MS);
+    EXPECT_EQ(phase.holdMs, 2000);
     EXPECT_EQ(last, 3);
     EXPECT_EQ(g_previewColour, 3);
     EXPECT_EQ(g_previewDark, 0);
@@ -92,11 +92,11 @@ TEST_F(PreviewPhases, OddColourOrLevelStillCyclesThroughTheFourColours)
     g_dpiLevel = 0;
     int32_t last = 0;
     NextPreviewPhase(last);
-    EXPECT_EQ(g_previewColour, PREVIEW_BLUE);
+    EXPECT_EQ(g_previewColour, 0) << "blue";
     g_previewColour = -2;
     g_previewDark = 0;
     NextPreviewPhase(last);
-    EXPECT_EQ(g_previewColour, PREVIEW_BLUE);
+    EXPECT_EQ(g_previewColour, 0) << "blue";
 }
 
 class PreviewThreadRun : public testing::Test {

@@ -57,7 +57,7 @@ TEST_F(RecorderTest, ARecordingTakesKeysWithTheTimeBetweenThem)
     EXPECT_EQ(Record().eventCount, 4);
     EXPECT_EQ(g_eventRows,
               (Rows{"[↓]A", "    100ms", "[↑]A", "    150ms", "[↓]B", "    150ms", "[↑]B"}));
-    EXPECT_EQ(Record().delays[3], DEFAULT_EVENT_DELAY_MS);
+    EXPECT_EQ(Record().delays[3], 30) << "the last event gets the default delay";
     EXPECT_EQ(ShownEventRow(), 6) << "the stop selects the last event";
 }
 
@@ -95,7 +95,7 @@ TEST_F(RecorderTest, DelaysStayWithinTheirRange)
     Press(VK_B, 1'069'000);   // a clock that went back
     Release(VK_B, 1'069'000);
     ToggleRecording(m_macro);
-    EXPECT_EQ(Record().delays[0], RECORD_MAX_DELAY_MS);
+    EXPECT_EQ(Record().delays[0], 65535);
     EXPECT_EQ(Record().delays[1], 0);
     EXPECT_EQ(Record().delays[2], 0);
 }
@@ -104,8 +104,8 @@ TEST_F(RecorderTest, ATenthHeldKeyIsDroppedWithItsRelease)
 {
     ToggleRecording(m_macro);
     for (uint8_t i = 0; i < 10; ++i)
-        EXPECT_EQ(Press(uint8_t(VK_A + i), i), i < RECORD_MAX_HELD_KEYS) << int(i);
-    EXPECT_EQ(g_recordHeldKeyCount, RECORD_MAX_HELD_KEYS);
+        EXPECT_EQ(Press(uint8_t(VK_A + i), i), i < 9) << int(i);
+    EXPECT_EQ(g_recordHeldKeyCount, 9);
     EXPECT_FALSE(Release(VK_A + 9, 20));
     EXPECT_TRUE(Release(VK_A + 4, 21)) << "held keys are released out of order";
     EXPECT_TRUE(Press(VK_A + 9, 22)) << "room again for a ninth key";
@@ -117,7 +117,7 @@ TEST_F(RecorderTest, PressesAndEventsHaveTheirLimits)
 {
     ToggleRecording(m_macro);
     int64_t t = 0;
-    for (int i = 0; i < RECORD_MAX_PRESSES - 1; ++i) {
+    for (int i = 0; i < 107; ++i) {
         const auto vk = uint8_t(VK_A + i % 26);
         ASSERT_TRUE(Press(vk, t++));
         ASSERT_TRUE(Release(vk, t++));
@@ -126,12 +126,12 @@ TEST_F(RecorderTest, PressesAndEventsHaveTheirLimits)
     EXPECT_FALSE(Press(VK_B, t++)) << "the 109th press";
     EXPECT_TRUE(Release(VK_A, t++)) << "a held key is still released";
     EXPECT_FALSE(Release(VK_B, t++)) << "its press was not recorded";
-    EXPECT_EQ(g_recordedCount, RECORD_MAX_EVENTS);
+    EXPECT_EQ(g_recordedCount, 216);
     EXPECT_FALSE(Press(VK_B, t++));
     ToggleRecording(m_macro);
-    EXPECT_EQ(Record().eventCount, RECORD_MAX_EVENTS);
-    EXPECT_EQ(g_downEventCount, RECORD_MAX_PRESSES);
-    EXPECT_EQ(g_upEventCount, RECORD_MAX_PRESSES);
+    EXPECT_EQ(Record().eventCount, 216);
+    EXPECT_EQ(g_downEventCount, 108);
+    EXPECT_EQ(g_upEventCount, 108);
 }
 
 TEST_F(RecorderTest, EachRecordingStartsWithoutMemoryOfTheLastKey)
@@ -144,7 +144,7 @@ TEST_F(RecorderTest, EachRecordingStartsWithoutMemoryOfTheLastKey)
     EXPECT_EQ(g_recordHeldKeyCount, 1);
     ToggleRecording(m_macro);
     EXPECT_EQ(Record().eventCount, 1);
-    EXPECT_EQ(Record().delays[0], DEFAULT_EVENT_DELAY_MS);
+    EXPECT_EQ(Record().delays[0], 30);
 }
 
 TEST_F(RecorderTest, StartingNeedsAMacroButStoppingAlwaysWorks)
@@ -161,14 +161,14 @@ TEST_F(RecorderTest, StartingNeedsAMacroButStoppingAlwaysWorks)
     EXPECT_EQ(g_recording, 0);
 
     g_macroCount = 1;
-    EXPECT_EQ(ToggleRecording(MAX_USER_MACROS), RecordingToggle::Started);
+    EXPECT_EQ(ToggleRecording(12), RecordingToggle::Started) << "the blank record is no macro";
     EXPECT_EQ(g_recordingMacro, 0);
     EXPECT_TRUE(StopRecording());
     EXPECT_EQ(Record().eventCount, 0) << "a stop without keys leaves the macro empty";
     EXPECT_EQ(+Record().repeatCount, 1);
     EXPECT_TRUE(g_eventRows.empty());
     MacroRecord blank{};
-    EXPECT_EQ(std::memcmp(&g_macros[BLANK_MACRO_INDEX], &blank, sizeof blank), 0);
+    EXPECT_EQ(std::memcmp(&g_macros[12], &blank, sizeof blank), 0);
 }
 
 } // namespace

@@ -121,7 +121,7 @@ TEST_F(SendAllSettingsTest, ExitDriverRestoresPointerSpeedTenAndClosesTheWindow)
                   "speed=10\nwheel=" + std::to_string(g_wheelSpeed + 1) + "\n");
         EXPECT_EQ(m_calls, (std::vector<std::string>{"remove tray icon", "destroy window"}));
         std::lock_guard lock(g_featureReportMutex);
-        EXPECT_EQ(g_featureReport[1], COMMAND_EXIT);
+        EXPECT_EQ(g_featureReport[1], 0x20) << "the exit command";
         EXPECT_EQ(g_featureReport[2], 0);
         EXPECT_EQ(g_featureReport[3], 0);
     }

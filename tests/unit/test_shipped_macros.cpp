@@ -55,7 +55,7 @@ TEST(ShippedMacros, PresetsAreInOrderAndReleaseWhatTheyPress)
                     EXPECT_TRUE(held.insert(event.code).second);
                 else
                     EXPECT_EQ(held.erase(event.code), 1u);
-                EXPECT_GE(record.delays[e], MACRO_MIN_DELAY_MS);
+                EXPECT_GE(record.delays[e], 15) << "playback waits at least 15 ms";
             }
             EXPECT_TRUE(held.empty()) << file.path;
             EXPECT_GT(record.eventCount, 0);
@@ -69,12 +69,12 @@ TEST(ShippedMacros, LayoutNamesThePresetsAsTheyAreCalled)
     const std::string layout =
         std::string(TZ608_SOURCE_DIR) + "/data/skins/INI_EN/skin_main_en.ini";
     const auto presets = ShippedMacroFiles()[0].records;
-    ASSERT_EQ(int(presets.size()), PRESET_MACRO_FUNCTIONS);
-    for (int m = 0; m < PRESET_MACRO_FUNCTIONS; ++m) {
+    ASSERT_EQ(presets.size(), 8u);
+    for (int m = 0; m < 8; ++m) {
         const std::u16string name = MacroName(presets[m]);
-        const std::string text = GetProfileString(
-            layout, "FUN_STRING", std::to_string(FIRST_PRESET_MACRO_FUNCTION + m), "", 260);
+        const std::string text =
+            GetProfileString(layout, "FUN_STRING", std::to_string(31 + m), "", 260);
         EXPECT_EQ(text.substr(0, text.find(',')), std::string(name.begin(), name.end()))
-            << "function " << FIRST_PRESET_MACRO_FUNCTION + m;
+            << "function " << 31 + m;
     }
 }

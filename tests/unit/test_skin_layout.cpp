@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,43 @@ TEST(SkinLayout, ValuesAreSplitIntoItemAndText)
         << "only the value with seven commas is reported, once";
 }
 
+TEST(SkinLayout, EachLayoutReadsItsKeysUpToItsLastItem)
+{
+    SkinFolder skin(true);
+    SkinLayouts layouts;
+    struct Case {
+        const char* file;
+        int count; // keys 0 .. count - 1 are read, key count is not
+        std::function<bool()> load;
+        std::function<size_t()> size;
+        std::function<LayoutItem()> lastItem;
+    };
+    const Case cases[] = {
+        {"/INI_EN/skin_main_en.ini", 124, [&] { return LoadMainLayout(layouts); },
+         [&] { return layouts.m_mainItems.size(); }, [&] { return layouts.m_mainItems.back(); }},
+        {"/INI_EN/skin_advance_en.ini", 52, [&] { return LoadAdvancedLayout(layouts); },
+         [&] { return layouts.m_advancedItems.size(); },
+         [&] { return layouts.m_advancedItems.back(); }},
+        {"/INI_EN/skin_color_en.ini", 13, [&] { return LoadColourLayout(layouts); },
+         [&] { return layouts.m_colourItems.size(); },
+         [&] { return layouts.m_colourItems.back(); }},
+        {"/INI_EN/LBWarning_en.ini", 3, [] { return LoadWarningLayout(); },
+         [] { return g_warningItems.size(); }, [] { return g_warningItems.back(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const int lastKey = c.count - 1;
+        skin.Write(c.file, "[BUTTONPOS]\n" + std::to_string(lastKey) + "=l,1,2,3,4,last,\n" +
+                               std::to_string(c.count) + "=b,5,6,7,8,beyond,\n");
+        ASSERT_TRUE(c.load());
+        ASSERT_EQ(c.size(), size_t(c.count));
+        EXPECT_TRUE(SameItem(c.lastItem(), {1, 2, 3, 4}));
+    }
+    EXPECT_EQ(g_controlRects.size(), 4u) << "the advanced file's four child controls";
+    EXPECT_EQ(g_functionNames.size(), 55u) << "function codes 0 to 54";
+    EXPECT_TRUE(skin.messages.empty());
+}
+
 TEST(SkinLayout, FunctionNamesComeFromTheFirstField)
 {
     SkinFolder skin(true);
@@ -143,7 +181,8 @@ TEST(SkinLayout, AdvancedFileGivesTheChildControlRectangles)
     EXPECT_EQ(layouts.m_advancedTexts[51], "末");
     const LayoutRect expected[] = {
         {300, 200, 360, 220}, {10, 10, 110, 32}, {5, 50, 125, 250}, {140, 50, 290, 250}};
-    for (int i = 0; i < CONTROL_RECT_COUNT; ++i) {
+    ASSERT_EQ(g_controlRects.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(g_controlRects[i].left, expected[i].left);
         EXPECT_EQ(g_controlRects[i].top, expected[i].top);

@@ -6,6 +6,7 @@
 #include "core/platform/hid/wire/virtual_socket.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <memory>
@@ -13,6 +14,8 @@
 #include <unistd.h>
 
 namespace {
+
+std::atomic<int> g_replyTimeoutMs{VIRTUAL_REPLY_TIMEOUT_MS};
 
 class VirtualChannel : public HidChannel {
 public:
@@ -30,15 +33,14 @@ public:
             return -EBADF;
         const int sent =
             SendAll(m_fd.Get(), EncodeFrame(VirtualFrameType::SET_FEATURE, data, length),
-                    VIRTUAL_REPLY_TIMEOUT_MS, m_wakeFd.Get());
+                    g_replyTimeoutMs, m_wakeFd.Get());
         if (sent == -EPIPE || sent == -ECONNRESET)
             return -ENODEV;
         if (sent < 0)
             return sent;
         VirtualFrame frame;
         for (;;) {
-            switch (ReceiveFrame(m_fd.Get(), m_decoder, frame, VIRTUAL_REPLY_TIMEOUT_MS,
-                                 m_wakeFd.Get())) {
+            switch (ReceiveFrame(m_fd.Get(), m_decoder, frame, g_replyTimeoutMs, m_wakeFd.Get())) {
             case ReceiveResult::FRAME:
                 if (frame.type == VirtualFrameType::FEATURE_ACK)
                     return 0;
@@ -87,16 +89,21 @@ private:
 
 } // namespace
 
+int SetVirtualReplyTimeout(int timeoutMs)
+{
+    return g_replyTimeoutMs.exchange(timeoutMs);
+}
+
 std::optional<VirtualGreeting> GreetVirtualMouse(const std::string& socketPath, int* error)
 {
     VirtualGreeting greeting;
-    greeting.fd = ConnectOwnSocket(socketPath, VIRTUAL_REPLY_TIMEOUT_MS);
+    greeting.fd = ConnectOwnSocket(socketPath, g_replyTimeoutMs);
     if (!greeting.fd) {
         *error = errno;
         return std::nullopt;
     }
     VirtualFrame frame;
-    if (ReceiveFrame(greeting.fd.Get(), greeting.decoder, frame, VIRTUAL_REPLY_TIMEOUT_MS) !=
+    if (ReceiveFrame(greeting.fd.Get(), greeting.decoder, frame, g_replyTimeoutMs) !=
         ReceiveResult::FRAME) {
         *error = EIO;
         return std::nullopt;
@@ -184,7 +191,7 @@ std::unique_ptr<HidChannel> VirtualOpen(const HidInterfacePath& path, HidAccess 
         channel->DropConnection();
     } else if (access == HidAccess::Read) {
         if (int sent = SendAll(channel->Fd(), EncodeFrame(VirtualFrameType::SUBSCRIBE, nullptr, 0),
-                               VIRTUAL_REPLY_TIMEOUT_MS);
+                               g_replyTimeoutMs);
             sent < 0) {
             *openError = -sent;
             return nullptr;

@@ -27,3 +27,8 @@ bool IsVirtualSocketName(const std::string& name);
 
 // The interface paths of a virtual mouse with count collections.
 std::vector<std::string> VirtualInterfacePaths(const std::string& socketPath, size_t count);
+
+// How long the driver side waits for a virtual mouse to accept, greet or acknowledge; by default
+// VIRTUAL_REPLY_TIMEOUT_MS. Returns the previous value. Tests shorten it to reach the timeout
+// path quickly.
+int SetVirtualReplyTimeout(int timeoutMs);
