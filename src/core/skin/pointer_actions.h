@@ -10,7 +10,6 @@
 #include "core/skin/hit_test.h"
 
 #include <cstdint>
-#include <string>
 
 // Main layout items with an action.
 constexpr int SAVE_ITEM = 0;
@@ -124,12 +123,3 @@ struct ReleaseResult {
 // What a release does: the header item under the pointer at the release decides, on every
 // page, whatever the press was on.
 ReleaseResult DecideRelease(int32_t hoverMain);
-
-// Cancel: the settings go back to those last applied (profile 6 of config.ini), keeping the
-// current DPI level, which is written into that profile first. A kept level that the applied
-// profile has switched off moves on to the next level that is on.
-void CancelToApplied(const std::string& configPath);
-
-// A profile button: profile n (1..5) becomes current and replaces the settings in memory; the
-// mouse and CurConfig follow only on apply.
-void SelectProfile(const std::string& configPath, int32_t profile);

@@ -7,6 +7,7 @@
 #include "core/model/settings_model.h"
 #include "core/platform/files/file_status.h"
 #include "core/platform/diag/message_box.h"
+#include "core/session/current_profile.h"
 #include "core/session/send_all.h"
 #include "core/skin/pointer_actions.h"
 #include "gui/popups/function_menu.h"
