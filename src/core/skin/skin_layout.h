@@ -14,8 +14,6 @@
 #include <string>
 #include <string_view>
 
-constexpr int NO_ITEM = 255;
-
 constexpr int MAIN_ITEM_COUNT = 124;
 constexpr int COLOUR_ITEM_COUNT = 13;
 constexpr int ADVANCED_ITEM_COUNT = 52;
