@@ -1,17 +1,13 @@
 #include "cli/setting_assignment.h"
 
 #include "core/model/function_choice.h"
+#include "core/model/settings_limits.h"
 #include "core/model/settings_model.h"
-#include "core/skin/pointer_actions.h"
-#include "core/skin/skin_layout.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace {
-
-// The last function code that has a name in the layouts.
-constexpr int32_t MAX_FUNCTION_CODE = FUNCTION_NAME_COUNT - 1;
 
 bool SameKey(std::string_view a, const char* b)
 {
@@ -45,10 +41,10 @@ const std::vector<SettingKey>& SettingKeys()
         {"DPI_SET_EN2", 0, 1},
         {"DPI_SET3", 0, DPI_STEP_COUNT - 1},
         {"DPI_SET_EN3", 0, 1},
-        {"LED_STATUS", 0, LED_MODE_ITEM_COUNT - 1},
-        {"DPI_SPEED", 0, 9},
-        {"WHEEL_SPEED", 0, 9},
-        {"USB_SPEED", 0, 3},
+        {"LED_STATUS", 0, MAX_LED_MODE},
+        {"DPI_SPEED", 0, MAX_POINTER_SPEED},
+        {"WHEEL_SPEED", 0, MAX_WHEEL_SPEED},
+        {"USB_SPEED", 0, MAX_REPORT_RATE},
         {"FIRE_TIME", 0, MAX_FIRE_TIME},
     };
     return keys;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/model/function_choice.h"
+#include "core/model/settings_limits.h"
 #include "core/skin/hit_test.h"
 
 #include <cstdint>
@@ -55,9 +56,7 @@ constexpr int FIRE_PLUS_ITEM = 31;
 constexpr int FIRE_MINUS_ITEM = 32;
 
 // Colour layout: LED modes 0..3 are items 0..3.
-constexpr int LED_MODE_ITEM_COUNT = 4;
-
-constexpr int32_t MAX_FIRE_TIME = 300;
+constexpr int LED_MODE_ITEM_COUNT = MAX_LED_MODE + 1;
 
 // Switches DPI level l (0..3) on or off. The current level is never left switched off: switching
 // it off moves the current level forward (wrapping) to the next level that is on, and when no
