@@ -8,10 +8,10 @@
 #include "core/model/settings_model.h"
 #include "core/platform/os/signal_pipe.h"
 #include "core/platform/os/unique_fd.h"
+#include "core/session/current_profile.h"
 #include "core/session/device_startup.h"
 #include "core/session/exit_driver.h"
 #include "core/session/send_all.h"
-#include "core/skin/pointer_actions.h"
 
 #include <cerrno>
 #include <cstdio>

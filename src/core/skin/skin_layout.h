@@ -6,6 +6,7 @@
 // start of their field (blanks, sign, digits); texts are taken as they stand, blanks included.
 #pragma once
 
+#include "core/model/settings_limits.h"
 #include "core/platform/ini/profile_document.h"
 
 #include <array>
@@ -14,13 +15,11 @@
 #include <string>
 #include <string_view>
 
-constexpr int NO_ITEM = 255;
-
 constexpr int MAIN_ITEM_COUNT = 124;
 constexpr int COLOUR_ITEM_COUNT = 13;
 constexpr int ADVANCED_ITEM_COUNT = 52;
 constexpr int WARNING_ITEM_COUNT = 3;
-constexpr int FUNCTION_NAME_COUNT = 55; // function codes 0..54; element 0 stays empty
+constexpr int FUNCTION_NAME_COUNT = MAX_FUNCTION_CODE + 1; // element 0 stays empty
 constexpr int CONTROL_RECT_COUNT = 4;
 
 // The longest value read, in characters; the rest of a longer value is ignored.

@@ -1,8 +1,8 @@
 #include "gui/app/apply_request.h"
 
 #include "core/model/settings_model.h"
+#include "core/session/current_profile.h"
 #include "core/session/send_all.h"
-#include "core/skin/pointer_actions.h"
 #include "gui/main_window/main_dialog.h"
 
 QString ApplyRequestedProfile(CKPL_DUruvaDlg& window, int profile)

@@ -6,6 +6,7 @@
 #include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
 #include "core/platform/files/file_status.h"
+#include "core/session/current_profile.h"
 #include "core/session/send_all.h"
 #include "core/skin/pointer_actions.h"
 #include "gui/main_window/pointer_hints.h"
