@@ -21,6 +21,8 @@ namespace {
 constexpr FakeCollection READ_COLLECTION = {0xFF00, 1, 6, false};
 constexpr FakeCollection WRITE_COLLECTION = {0xFF01, 1, 7, true};
 constexpr FakeCollection KEYBOARD_COLLECTION = {0x0001, 6, 2, false};
+// Another maker's vendor ID, whichever IDs the build was configured with.
+constexpr uint16_t OTHER_VENDOR_ID = DEVICE_VENDOR_ID ^ 0xFFFF;
 
 class FindMouseTest : public ::testing::Test {
 protected:
@@ -74,7 +76,7 @@ protected:
 TEST_F(FindMouseTest, OpensBothChannelsOfTheMouse)
 {
     FakeVirtualMouse& mouse = Plug("m", {KEYBOARD_COLLECTION, READ_COLLECTION, WRITE_COLLECTION});
-    Plug("n", {READ_COLLECTION, WRITE_COLLECTION}, 0x1234, 0x5678); // another device
+    Plug("n", {READ_COLLECTION, WRITE_COLLECTION}, OTHER_VENDOR_ID, 0x5678); // another device
 
     EXPECT_TRUE(FindMouse());
     EXPECT_TRUE(IsOpen(g_hReadChannel));
@@ -106,7 +108,7 @@ TEST_F(FindMouseTest, AReadCollectionWithAnotherUsageGivesNoReadChannel)
 TEST_F(FindMouseTest, WithoutBothChannelsTheLastInterfaceExaminedDecides)
 {
     Plug("m", {{0xFF00, 2, 6, false}, WRITE_COLLECTION});
-    Plug("z", {KEYBOARD_COLLECTION}, 0x1234, 0x5678);
+    Plug("z", {KEYBOARD_COLLECTION}, OTHER_VENDOR_ID, 0x5678);
     EXPECT_FALSE(FindMouse());
     EXPECT_TRUE(IsOpen(g_hWriteChannel)) << "the channel stays open";
 }
