@@ -86,15 +86,17 @@ TEST_F(MainDialogTest, WithoutConfigIniItStartsChineseWithTheBuiltInProfileAsPro
 
     EXPECT_EQ(g_englishUi, 0);
     EXPECT_EQ(g_curConfig, 1);
-    for (int button = 0; button < BUTTON_COUNT; ++button)
-        EXPECT_EQ(g_buttonFunction[button], g_defaultButtonFunctions[button]) << button;
-    for (int level = 0; level < DPI_LEVEL_COUNT; ++level) {
-        EXPECT_EQ(g_dpiSet[level], BUILT_IN_PROFILE.dpiSet[level]) << level;
+    const int functions[7] = {1, 2, 3, 5, 4, 6, 13};
+    for (int button = 0; button < 7; ++button)
+        EXPECT_EQ(g_buttonFunction[button], functions[button]) << button;
+    const int steps[4] = {3, 6, 8, 10};
+    for (int level = 0; level < 4; ++level) {
+        EXPECT_EQ(g_dpiSet[level], steps[level]) << level;
         EXPECT_EQ(g_dpiEnabled[level], 1) << level;
     }
     EXPECT_EQ(g_dpiLevel, 0);
-    EXPECT_EQ(g_pointerSpeed, BUILT_IN_PROFILE.pointerSpeed);
-    EXPECT_EQ(g_fireTime, BUILT_IN_PROFILE.fireTime);
+    EXPECT_EQ(g_pointerSpeed, 4);
+    EXPECT_EQ(g_fireTime, 50);
     EXPECT_EQ(g_macroMode2, 0);
     EXPECT_EQ(g_deviceEventPending, 0);
     EXPECT_EQ(g_macroStopRequest, 0);

@@ -10,6 +10,7 @@
 #include "file_dialog_answer.h"
 #include "gui/tray/tray_icon.h"
 #include "pointer_fixture.h"
+#include "skin_items.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -103,7 +104,7 @@ TEST_F(WindowShell, ResetAfterOkRestoresEveryProfileAndTheMacrosAndSendsThem)
     AddTestMacroFile();
 
     Answer(QMessageBox::Ok);
-    Click(Layout::Main, RESET_ITEM);
+    Click(Layout::Main, MainItem::RESET);
     ASSERT_FALSE(Dialog().IsDestroyed());
     EXPECT_EQ(ConfigValue("Config1", "FIRE_TIME"), "50");
     for (const auto& [profile, reset] : {std::pair{"Config2", "CfgReset2"},
@@ -137,7 +138,7 @@ TEST_F(WindowShell, ACancelledResetChangesNoByte)
     const std::string config = Config();
     const std::string macros = ReadWholeFile(File("Macro_EN.dat"));
     Answer(QMessageBox::Cancel);
-    Click(Layout::Main, RESET_ITEM);
+    Click(Layout::Main, MainItem::RESET);
     EXPECT_EQ(Config(), config);
     EXPECT_EQ(ReadWholeFile(File("Macro_EN.dat")), macros);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -154,7 +155,7 @@ TEST_F(WindowShell, AnEndUnderTheConfirmationEndsTheReset)
         ExitDriver();
         box->button(QMessageBox::Ok)->click();
     });
-    Click(Layout::Main, RESET_ITEM);
+    Click(Layout::Main, MainItem::RESET);
     EXPECT_TRUE(Dialog().IsDestroyed());
     EXPECT_EQ(Config(), config);
     ASSERT_TRUE(WaitUntil([] { return !Reports().empty() && Reports().back() == EXIT_REPORT; }));
@@ -168,7 +169,7 @@ TEST_F(WindowShell, ExportThenImportRestoresTheSettings)
     g_macroMode2 = 1;
     g_buttonFunction[3] = 22;
     FileDialogAnswer noExtension(QString::fromStdString(File("exported")));
-    Click(Layout::Main, EXPORT_ITEM);
+    Click(Layout::Main, MainItem::EXPORT);
     EXPECT_TRUE(m_messages.empty());
     EXPECT_EQ(GetProfileString(File("exported.ini"), "Config7", "FIRE_TIME", "", 8), "123");
     EXPECT_EQ(Config().find("[Config7]"), std::string::npos);
@@ -177,7 +178,7 @@ TEST_F(WindowShell, ExportThenImportRestoresTheSettings)
     g_macroMode2 = 0;
     g_buttonFunction[3] = 1;
     FileDialogAnswer exported(QString::fromStdString(File("exported.ini")));
-    Click(Layout::Main, IMPORT_ITEM);
+    Click(Layout::Main, MainItem::IMPORT);
     EXPECT_EQ(g_fireTime, 123);
     EXPECT_EQ(g_macroMode2, 1);
     EXPECT_EQ(g_buttonFunction[3], 22);
@@ -187,7 +188,7 @@ TEST_F(WindowShell, ExportThenImportRestoresTheSettings)
 TEST_F(WindowShell, AFailedExportSaysSo)
 {
     FileDialogAnswer inNoFolder(QString::fromStdString(File("missing/exported.ini")));
-    Click(Layout::Main, EXPORT_ITEM);
+    Click(Layout::Main, MainItem::EXPORT);
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_NE(m_messages[0].find("exported.ini"), std::string::npos) << m_messages[0];
 }
@@ -203,7 +204,7 @@ TEST_F(WindowShell, TheLanguageButtonsSwitchTextsTitleMenusAndMacros)
     Move(QPointF(0, 0));
     const QImage english = Dialog().grab().toImage();
 
-    Click(Layout::Main, CHINESE_ITEM);
+    Click(Layout::Main, MainItem::CHINESE);
     EXPECT_EQ(ConfigValue("Init", "VER_SEL"), "0");
     EXPECT_EQ(Dialog().windowTitle(), QStringLiteral("TZ-608游戏鼠标驱动"));
     EXPECT_EQ(Dialog().TrayIcon()->Icon()->toolTip(), QStringLiteral("TZ-608游戏鼠标驱动"));
@@ -215,7 +216,7 @@ TEST_F(WindowShell, TheLanguageButtonsSwitchTextsTitleMenusAndMacros)
     Move(QPointF(0, 0));
     EXPECT_NE(Dialog().grab().toImage(), english);
 
-    Click(Layout::Main, ENGLISH_ITEM);
+    Click(Layout::Main, MainItem::ENGLISH);
     EXPECT_EQ(ConfigValue("Init", "VER_SEL"), "1");
     EXPECT_EQ(Dialog().windowTitle(), QStringLiteral("TZ-608 GAMING MOUSE"));
     EXPECT_EQ(Dialog().TrayIcon()->Icon()->toolTip(), QStringLiteral("TZ-608 GAMING MOUSE"));
@@ -228,7 +229,7 @@ TEST_F(WindowShell, WithoutATrayCloseAndCancelMinimiseAndTheWindowManagersCloseE
 {
     if (TrayAvailable())
         GTEST_SKIP() << "this platform has a tray";
-    for (int item : {CLOSE_ITEM, CANCEL_ITEM}) {
+    for (int item : {MainItem::CLOSE, MainItem::CANCEL}) {
         Dialog().showNormal();
         Click(Layout::Main, item);
         EXPECT_TRUE(Dialog().isMinimized()) << item;
