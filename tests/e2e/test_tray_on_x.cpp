@@ -170,7 +170,11 @@ TEST_F(TrayOnX, OnABareServerCloseLeavesTheWindowUp)
     if (HasFatalFailure() || IsSkipped())
         return;
     ClickItem(MainItem::CLOSE);
-    std::this_thread::sleep_for(500ms); // give a wrong hide time to happen
+    // The barrier: apply, clicked after close, lands on the window and sends the settings only
+    // when close left the window up, and the utility handles it after close.
+    ClickItem(MainItem::APPLY);
+    EXPECT_TRUE(WaitUntil([&] { return Features(m_log).size() >= 2 * START_REPORTS; }))
+        << m_utility->Output();
     EXPECT_TRUE(WindowVisible());
     EXPECT_TRUE(m_utility->Running());
 }

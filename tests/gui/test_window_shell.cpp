@@ -6,6 +6,7 @@
 #include "core/model/macro_model.h"
 #include "core/platform/diag/message_box.h"
 #include "core/session/exit_driver.h"
+#include "core/platform/hid/hid.h"
 #include "core/skin/pointer_actions.h"
 #include "file_dialog_answer.h"
 #include "gui/tray/tray_icon.h"
@@ -23,10 +24,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -53,6 +52,21 @@ protected:
         return qEnvironmentVariable("TZ608_VIRTUAL_DIR").toStdString() + "/sim.log";
     }
     static std::vector<std::string> Reports() { return Features(LogPath()); }
+
+    // Sends a report that the utility never sends, over a connection of its own, and waits for
+    // it in the log: whatever the window sent before it is logged before it. Returns it as the
+    // log shows it.
+    std::string SendBarrier()
+    {
+        const std::string barrier = "07 7E 00 00 00 00 00 00 00";
+        const HidHandle channel =
+            HidOpen("virtual:" + m_window.mouse->SocketPath() + "#col04", HidAccess::Write);
+        const uint8_t report[9] = {0x07, 0x7E};
+        EXPECT_EQ(HidSetFeature(channel, report, sizeof report), 9) << "the length sent";
+        HidClose(channel);
+        EXPECT_TRUE(WaitUntil([&] { return !Reports().empty() && Reports().back() == barrier; }));
+        return barrier;
+    }
     static bool WaitForReports(size_t count)
     {
         return WaitUntil([&] { return Reports().size() >= count; });
@@ -141,8 +155,11 @@ TEST_F(WindowShell, ACancelledResetChangesNoByte)
     Click(Layout::Main, MainItem::RESET);
     EXPECT_EQ(Config(), config);
     EXPECT_EQ(ReadWholeFile(File("Macro_EN.dat")), macros);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(Reports().size(), m_startReports);
+    const std::string barrier = SendBarrier();
+    const std::vector<std::string> sent = Reports();
+    EXPECT_EQ(std::vector<std::string>(sent.begin() + m_startReports, sent.end()),
+              std::vector<std::string>{barrier})
+        << "nothing reached the mouse before the barrier";
 }
 
 TEST_F(WindowShell, AnEndUnderTheConfirmationEndsTheReset)
@@ -159,8 +176,10 @@ TEST_F(WindowShell, AnEndUnderTheConfirmationEndsTheReset)
     EXPECT_TRUE(Dialog().IsDestroyed());
     EXPECT_EQ(Config(), config);
     ASSERT_TRUE(WaitUntil([] { return !Reports().empty() && Reports().back() == EXIT_REPORT; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(Reports().back(), EXIT_REPORT) << "nothing may follow the exit report";
+    const std::string barrier = SendBarrier();
+    const std::vector<std::string> sent = Reports();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[sent.size() - 2], EXIT_REPORT) << "nothing may follow the exit report";
 }
 
 TEST_F(WindowShell, ExportThenImportRestoresTheSettings)
