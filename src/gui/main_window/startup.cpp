@@ -18,6 +18,7 @@
 #include "gui/skin/page_painter.h"
 #include "gui/skin/qt_translation.h"
 #include "gui/skin/window_shape.h"
+#include "gui/popups/message_box_qt.h"
 #include "gui/tray/tray_icon.h"
 #include "gui/widgets/advanced_controls.h"
 
@@ -74,7 +75,12 @@ bool CKPL_DUruvaDlg::OnInitDialog()
     CreateTextFonts();
     ShapeMainWindow(this);
     LoadMacros();
-    switch (ConnectMouseAtStartup()) {
+    const StartupConnection connection = ConnectMouseAtStartup();
+    if (!connection.message) {
+        ShowMessageBox(connection.message);
+        ExitDriver();
+    }
+    switch (connection.mouse) {
     case StartupMouse::Ready:
         break;
     case StartupMouse::Missing:
