@@ -117,7 +117,7 @@ ForegroundResult ApplyInForeground(int32_t profile)
     }
 
     // As a click on the profile: it becomes current and is loaded; Apply then sends and saves.
-    SelectProfile(g_configPath, profile);
+    PrintStatus(SelectProfile(g_configPath, profile), g_englishUi == 1);
     ReadMacroTables();
 
     SetDeviceWindowCallbacks({

@@ -116,7 +116,7 @@ int Show(const std::vector<std::string>& args)
     int32_t profile = 0;
     if (const int status = ProfileOrCurrent("show", args, &profile); status != EXIT_OK)
         return status;
-    LoadProfile(g_configPath, profile, false);
+    PrintStatus(LoadProfile(g_configPath, profile, false), g_englishUi == 1);
     std::fputs(ProfileText(profile, profile == g_curConfig).c_str(), stdout);
     return EXIT_OK;
 }
@@ -133,7 +133,7 @@ int Set(const std::vector<std::string>& args)
         ParseAssignments(std::vector<std::string>(args.begin() + 1, args.end()), &error);
     if (!assignments)
         return Usage(error + "; nothing was changed");
-    LoadProfile(g_configPath, profile, false);
+    PrintStatus(LoadProfile(g_configPath, profile, false), g_englishUi == 1);
     ApplyAssignments(*assignments);
     if (const std::string problem = ProfileProblem(); !problem.empty())
         return Usage("profile " + std::to_string(profile) + ": " + problem +
@@ -188,7 +188,7 @@ int Export(const std::vector<std::string>& args)
         return Usage("export needs a profile number and a file");
     if (!ParseProfile(args[0], &profile))
         return BadProfile(args[0]);
-    LoadProfile(g_configPath, profile, false);
+    PrintStatus(LoadProfile(g_configPath, profile, false), g_englishUi == 1);
     if (const FileStatus saved = ExportProfile(args[1]); !saved)
         return SaveFailed(saved);
     return EXIT_OK;

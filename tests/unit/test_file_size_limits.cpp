@@ -28,8 +28,9 @@ struct LimitCase {
     size_t limit;
     std::string head;         // a file whose one value the reader should find
     std::string relativePath; // where the reader looks, under the test folder
-    // Reads the file; true when its value arrived.
-    std::function<bool(const std::string& path)> read;
+    // Reads the file, adding what the user is to be told to `messages`; true when its value
+    // arrived.
+    std::function<bool(const std::string& path, std::vector<std::string>& messages)> read;
     // Saves into the file; nullptr for readers that never write.
     std::function<FileStatus(const std::string& path)> save;
 };
@@ -44,22 +45,23 @@ TEST(FileSizeLimits, EachReaderTakesItsLimitAndRefusesOneByteMore)
     const std::string macroValue(3192, '1'); // one record: 1064 bytes, three digits each
     const LimitCase cases[] = {
         {"config.ini", 1024 * 1024, "[Config1]\nK0=41\n", "config.ini",
-         [](const std::string& path) {
+         [](const std::string& path, std::vector<std::string>& messages) {
              g_buttonFunction[0] = 0;
-             LoadProfile(path, 1, false);
+             if (const Status loaded = LoadProfile(path, 1, false); !loaded)
+                 messages.push_back(StatusText(loaded, true));
              return g_buttonFunction[0] == 41;
          },
          [](const std::string& path) { return SaveDpiLevel(path, 1); }},
         {"macro file", 4 * 1024 * 1024, "[Macros]\nmacroNum=1\n0=" + macroValue + "\n",
          "Macro_EN.dat",
-         [](const std::string& path) {
+         [](const std::string& path, std::vector<std::string>&) {
              g_constMacroCount = 0;
              ReadMacroFile(path, g_constMacros, g_constMacroCount, MACRO_TABLE_SIZE);
              return g_constMacroCount == 1;
          },
          [](const std::string& path) { return WriteMacroFile(path); }},
         {"layout file", 1024 * 1024, "[BUTTONPOS]\n0=a,1,2,3,4,t,\n", "INI_EN/LBWarning_en.ini",
-         [](const std::string&) {
+         [](const std::string&, std::vector<std::string>&) {
              g_warningItems[0] = {};
              return LoadWarningLayout() && g_warningItems[0].x == 1;
          },
@@ -77,7 +79,7 @@ TEST(FileSizeLimits, EachReaderTakesItsLimitAndRefusesOneByteMore)
             std::vector<std::string> messages;
             SetMessageBoxHandler([&](const std::string& text) { messages.push_back(text); });
             testing::internal::CaptureStderr();
-            const bool read = c.read(path);
+            const bool read = c.read(path, messages);
             testing::internal::GetCapturedStderr();
             SetMessageBoxHandler(nullptr);
 

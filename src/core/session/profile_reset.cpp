@@ -4,6 +4,7 @@
 #include "core/macro/macro_file.h"
 #include "core/macro/recorder.h"
 #include "core/model/settings_model.h"
+#include "core/platform/diag/message_box.h"
 #include "core/platform/files/atomic_file.h"
 #include "core/platform/ini/profile_file.h"
 #include "core/session/send_all.h"
@@ -49,7 +50,8 @@ ResetOutcome ResetToDefaults(const std::string& configPath, const std::string& s
         KeepFirstFailure(outcome.saved, SaveProfile(configPath, n));
     }
 
-    LoadProfile(configPath, g_curConfig, false);
+    if (const Status loaded = LoadProfile(configPath, g_curConfig, false); !loaded)
+        ShowMessageBox(StatusText(loaded, g_englishUi == 1));
     if ((outcome.ended = ended()))
         return outcome;
 

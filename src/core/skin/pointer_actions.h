@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/model/function_choice.h"
+#include "core/platform/diag/status.h"
 #include "core/skin/hit_test.h"
 
 #include <cstdint>
@@ -127,9 +128,9 @@ ReleaseResult DecideRelease(int32_t hoverMain);
 
 // Cancel: the settings go back to those last applied (profile 6 of config.ini), keeping the
 // current DPI level, which is written into that profile first. A kept level that the applied
-// profile has switched off moves on to the next level that is on.
-void CancelToApplied(const std::string& configPath);
+// profile has switched off moves on to the next level that is on. The answer is LoadProfile's.
+Status CancelToApplied(const std::string& configPath);
 
 // A profile button: profile n (1..5) becomes current and replaces the settings in memory; the
-// mouse and CurConfig follow only on apply.
-void SelectProfile(const std::string& configPath, int32_t profile);
+// mouse and CurConfig follow only on apply. The answer is LoadProfile's.
+Status SelectProfile(const std::string& configPath, int32_t profile);

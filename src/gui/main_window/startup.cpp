@@ -64,7 +64,7 @@ bool CKPL_DUruvaDlg::OnInitDialog()
     // A frameless Qt window has no system menu; the tray menu holds the about item instead.
     SetAppIcon();
     ReadCurConfig(g_configPath);
-    LoadProfile(g_configPath, g_curConfig, false);
+    ShowMessageBox(LoadProfile(g_configPath, g_curConfig, false));
     SetTitle();
     RetranslateMenus();
     // On the early ends below the message was shown and ExitDriver has ended the utility.
