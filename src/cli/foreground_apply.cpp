@@ -118,7 +118,7 @@ ForegroundResult ApplyInForeground(int32_t profile)
 
     // As a click on the profile: it becomes current and is loaded; Apply then sends and saves.
     PrintStatus(SelectProfile(g_configPath, profile), g_englishUi == 1);
-    ReadMacroTables();
+    PrintStatus(ReadMacroTables(), g_englishUi == 1);
 
     SetDeviceWindowCallbacks({
         .repaint = {},

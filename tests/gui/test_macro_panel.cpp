@@ -6,8 +6,8 @@
 #include "core/platform/diag/message_box.h"
 #include "core/skin/pointer_actions.h"
 #include "file_dialog_answer.h"
-#include "gui/widgets/event_list_box.h"
 #include "gui/widgets/advanced_controls.h"
+#include "gui/widgets/event_list_box.h"
 #include "pointer_fixture.h"
 
 #include <QKeyEvent>
@@ -217,7 +217,8 @@ TEST_F(MacroPanelTest, RepeatSwitchesAndSaveWithTheCountCorrected)
         EXPECT_EQ(+g_macros[0].repeatCount, c.stored);
         MacroTable read{};
         std::atomic<int16_t> count = 0;
-        ASSERT_EQ(ReadMacroFile(g_macroFilePath, read, count, MAX_USER_MACROS), 1);
+        ASSERT_TRUE(ReadMacroFile(g_macroFilePath, read, count, MAX_USER_MACROS));
+        ASSERT_EQ(count, 1);
         EXPECT_EQ(+read[0].repeatCount, c.stored);
     }
 

@@ -100,7 +100,7 @@ bool CKPL_DUruvaDlg::OnInitDialog()
 
 void CKPL_DUruvaDlg::LoadMacros()
 {
-    ReadMacroTables();
+    ShowMessageBox(ReadMacroTables());
     // The event list first selects the last event of the macro it lists.
     g_eventRow = LastEventRow(CopyMacroRecord(g_macros, g_currentMacro));
 }
@@ -118,10 +118,15 @@ void CKPL_DUruvaDlg::SetFilePaths()
 bool CKPL_DUruvaDlg::LoadLayouts()
 {
     // A missing layout file has shown its message; the utility cannot be drawn without it.
-    if (LoadMainLayout(*this) && LoadColourLayout(*this) && LoadAdvancedLayout(*this)) {
+    auto loaded = [](const LayoutLoad& load) {
+        ShowMessageBox(load.messages);
+        return load.loaded;
+    };
+    if (loaded(LoadMainLayout(*this)) && loaded(LoadColourLayout(*this)) &&
+        loaded(LoadAdvancedLayout(*this))) {
         AllocateAdvancedControls(this);
         ConnectMacroPanel();
-        if (LoadWarningLayout())
+        if (loaded(LoadWarningLayout()))
             return true;
     }
     ExitDriver();

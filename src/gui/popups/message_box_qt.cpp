@@ -68,3 +68,17 @@ void ShowMessageBox(const Status& status)
     }
     ShowMessageBox(text);
 }
+
+void ShowMessageBox(const std::vector<Status>& statuses)
+{
+    for (const Status& status : statuses)
+        ShowMessageBox(status);
+}
+
+TellUser TellInMessageBox(std::function<bool()> ended)
+{
+    return [ended = std::move(ended)](const Status& status) {
+        ShowMessageBox(status);
+        return !ended();
+    };
+}

@@ -6,6 +6,9 @@
 
 #include "core/platform/diag/status.h"
 
+#include <functional>
+#include <vector>
+
 class QString;
 class QWidget;
 
@@ -15,6 +18,12 @@ void InstallQtMessageBoxHandler(QWidget* parent);
 // is only ever shown on the GUI thread: asked for from another thread, it is queued there and
 // the call returns at once.
 void ShowMessageBox(const Status& status);
+// Each status of the list, in order.
+void ShowMessageBox(const std::vector<Status>& statuses);
+
+// For the core's sequences: shows each status in a box and answers whether to go on, which is
+// while `ended` says the utility has not ended.
+TellUser TellInMessageBox(std::function<bool()> ended);
 
 // Whether TZ608_NONINTERACTIVE=1: boxes print their text and take their default answer.
 bool NonInteractive();
