@@ -12,7 +12,6 @@
 #include "core/config/profile_store.h"
 #include "core/model/settings_model.h"
 #include "core/platform/os/instance_socket.h"
-#include "core/platform/diag/message_box.h"
 
 #include <cerrno>
 #include <climits>
@@ -248,10 +247,6 @@ int main(int argc, char** argv)
         std::printf("tz608ctl %s\n", TZ608_VERSION);
         return EXIT_OK;
     }
-    // Messages meant for a box go to standard error under the tool's name.
-    SetMessageBoxHandler(
-        [](const std::string& text) { std::fprintf(stderr, "tz608ctl: %s\n", text.c_str()); });
-
     if (command == "autostart")
         return Autostart(args);
     if (command == "status") {

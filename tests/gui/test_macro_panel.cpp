@@ -3,7 +3,7 @@
 #include "core/macro/macro_file.h"
 #include "core/macro/recorder.h"
 #include "core/model/macro_model.h"
-#include "core/platform/diag/message_box.h"
+#include "gui/popups/message_box_qt.h"
 #include "core/skin/pointer_actions.h"
 #include "file_dialog_answer.h"
 #include "gui/widgets/advanced_controls.h"
