@@ -3,7 +3,7 @@
 #include "core/macro/macro_file.h"
 #include "core/macro/recorder.h"
 #include "core/model/macro_model.h"
-#include "core/platform/diag/message_box.h"
+#include "gui/popups/message_box_qt.h"
 #include "core/skin/pointer_actions.h"
 #include "file_dialog_answer.h"
 #include "gui/widgets/advanced_controls.h"
@@ -218,7 +218,8 @@ TEST_F(MacroPanelTest, RepeatSwitchesAndSaveWithTheCountCorrected)
         EXPECT_EQ(+g_macros[0].repeatCount, c.stored);
         MacroTable read{};
         std::atomic<int16_t> count = 0;
-        ASSERT_EQ(ReadMacroFile(g_macroFilePath, read, count, MAX_USER_MACROS), 1);
+        ASSERT_TRUE(ReadMacroFile(g_macroFilePath, read, count, MAX_USER_MACROS));
+        ASSERT_EQ(count, 1);
         EXPECT_EQ(+read[0].repeatCount, c.stored);
     }
 

@@ -1,6 +1,5 @@
 #include "core/device/device_link.h"
 #include "core/model/settings_model.h"
-#include "core/platform/diag/message_box.h"
 #include "gui/main_window/main_dialog.h"
 #include "gui/popups/message_box_qt.h"
 #include "gui/skin/language_fonts.h"
@@ -225,7 +224,7 @@ TEST(MessageBoxHandler, NonInteractiveRunsPrintTheTextAndGoOnAtOnce)
     qputenv("TZ608_NONINTERACTIVE", "1");
     InstallQtMessageBoxHandler(nullptr);
     testing::internal::CaptureStderr();
-    ShowMessageBox("找不到配置文件");
+    ShowMessageBox(Status{MessageId::ConfigFileMissing});
     const std::string printed = testing::internal::GetCapturedStderr();
     qunsetenv("TZ608_NONINTERACTIVE");
     SetMessageBoxHandler(nullptr);

@@ -1,6 +1,6 @@
 // The main window driven with the pointer: what a press or release on each item does to the
 // settings, the pages, the profile file and the window.
-#include "core/platform/diag/message_box.h"
+#include "gui/popups/message_box_qt.h"
 #include "core/skin/pointer_actions.h"
 #include "file_dialog_answer.h"
 #include "gui/popups/function_menu.h"

@@ -1,7 +1,7 @@
 #include "core/device/device_link.h"
 #include "core/device/device_window.h"
-#include "core/platform/diag/message_box.h"
 #include "core/session/device_startup.h"
+#include "core/session/exit_driver.h"
 #include "core/session/hot_plug.h"
 
 #include "fake_virtual_mouse.h"
@@ -36,7 +36,6 @@ protected:
     void TearDown() override
     {
         StopWatchingDeviceChanges();
-        SetMessageBoxHandler({});
         SetDeviceWindowCallbacks({});
         CloseMouseChannels();
         m_devices.clear();
@@ -158,29 +157,33 @@ TEST_F(FindMouseTest, TheMouseComingBackIsFoundAgainAndReplacedChannelsAreClosed
 TEST_F(FindMouseTest, StartUpWatchesForChangesOnce)
 {
     Plug("m", {READ_COLLECTION, WRITE_COLLECTION});
-    ASSERT_EQ(ConnectMouseAtStartup(), StartupMouse::Ready);
+    const StartupConnection connection = ConnectMouseAtStartup();
+    ASSERT_EQ(connection.mouse, StartupMouse::Ready);
+    EXPECT_TRUE(connection.message);
     EXPECT_TRUE(IsWatchingDeviceChanges());
     EXPECT_EQ(m_destroyed, 0);
 }
 
 // A mouse another process drives is present, but gets no channel and so hears nothing from
-// this one: start-up says so and ends as a failed start.
+// this one: start-up says so, and ends as a failed start through ExitDriver, as the window and
+// tz608ctl do with that answer.
 TEST_F(FindMouseTest, AMouseThatAnotherProcessDrivesIsRefused)
 {
     FakeVirtualMouse& mouse = Plug("m", {READ_COLLECTION, WRITE_COLLECTION});
     int error = 0;
     UniqueFd otherOwner = HidClaimDevice(Interface("m", 1), &error);
     ASSERT_TRUE(otherOwner) << error;
-    std::vector<std::string> shown;
-    SetMessageBoxHandler([&](const std::string& text) { shown.push_back(text); });
 
-    EXPECT_EQ(ConnectMouseAtStartup(), StartupMouse::Unusable);
+    const StartupConnection connection = ConnectMouseAtStartup();
+    EXPECT_EQ(connection.mouse, StartupMouse::Unusable);
+    EXPECT_EQ(connection.message.id, MessageId::MouseBusy);
+    EXPECT_EQ(connection.message.args, std::vector<std::string>{m_dir.File("m.sock")});
+    EXPECT_EQ(m_destroyed, 0) << "ending the utility is the caller's";
+    ExitDriver();
     // ExitDriver's stop of the device threads takes the read handle back to unset.
     EXPECT_TRUE(g_hReadChannel == HID_HANDLE_FAILED || g_hReadChannel == HID_HANDLE_UNSET);
     EXPECT_EQ(g_hWriteChannel, HID_HANDLE_FAILED);
     EXPECT_EQ(BusyMouseNode(), m_dir.File("m.sock"));
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], BusyMessage(m_dir.File("m.sock"), false));
     EXPECT_EQ(m_destroyed, 1);
     EXPECT_TRUE(mouse.Features().empty()) << "not even the exit report";
 
@@ -191,13 +194,4 @@ TEST_F(FindMouseTest, AMouseThatAnotherProcessDrivesIsRefused)
     EXPECT_TRUE(IsOpen(g_hWriteChannel));
     EXPECT_FALSE(HidClaimDevice(Interface("m", 2), &error));
     EXPECT_EQ(error, EWOULDBLOCK);
-}
-
-TEST(BusyMessage, NamesTheMouseInTheInterfaceLanguage)
-{
-    EXPECT_EQ(BusyMessage("/dev/hidraw3", true),
-              "The 【TZ-608】USB Mouse (/dev/hidraw3) is already driven by another running TZ-608 "
-              "driver.\nOnly one driver may drive the mouse at a time: close the other one first.");
-    EXPECT_NE(BusyMessage("/dev/hidraw3", false).find("【TZ-608】USB鼠标（/dev/hidraw3）"),
-              std::string::npos);
 }

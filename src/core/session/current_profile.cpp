@@ -4,16 +4,17 @@
 #include "core/model/settings_model.h"
 #include "core/skin/pointer_actions.h"
 
-void CancelToApplied(const std::string& configPath)
+Status CancelToApplied(const std::string& configPath)
 {
     SaveDpiLevel(configPath, PROFILE_APPLIED);
-    LoadProfile(configPath, PROFILE_APPLIED, false);
+    Status loaded = LoadProfile(configPath, PROFILE_APPLIED, false);
     if (KeepCurrentDpiLevelOn())
         SaveDpiLevel(configPath, PROFILE_APPLIED);
+    return loaded;
 }
 
-void SelectProfile(const std::string& configPath, int32_t profile)
+Status SelectProfile(const std::string& configPath, int32_t profile)
 {
     g_curConfig = profile;
-    LoadProfile(configPath, profile, false);
+    return LoadProfile(configPath, profile, false);
 }

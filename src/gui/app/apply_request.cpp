@@ -4,12 +4,13 @@
 #include "core/session/current_profile.h"
 #include "core/session/send_all.h"
 #include "gui/main_window/main_dialog.h"
+#include "gui/popups/message_box_qt.h"
 
 QString ApplyRequestedProfile(CKPL_DUruvaDlg& window, int profile)
 {
     if (window.IsDestroyed() || g_devicePresent == 0)
         return QStringLiteral("the utility is not driving the mouse");
-    SelectProfile(g_configPath, profile);
+    ShowMessageBox(SelectProfile(g_configPath, profile));
     const FileStatus saved = SendAllSettings();
     window.update();
     if (!saved)

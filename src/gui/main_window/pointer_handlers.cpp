@@ -164,7 +164,7 @@ void CKPL_DUruvaDlg::OnLButtonUp(QPoint point)
     case ReleaseStep::None:
         break;
     case ReleaseStep::Cancel:
-        CancelToApplied(g_configPath);
+        ShowMessageBox(CancelToApplied(g_configPath));
         OnClose();
         break;
     case ReleaseStep::Apply:
@@ -172,7 +172,7 @@ void CKPL_DUruvaDlg::OnLButtonUp(QPoint point)
             ShowMessageBox(ToStatus(saved));
         break;
     case ReleaseStep::SelectProfile:
-        SelectProfile(g_configPath, result.value);
+        ShowMessageBox(SelectProfile(g_configPath, result.value));
         break;
     case ReleaseStep::Minimise:
         g_hoverMain = NO_ITEM;

@@ -2,7 +2,6 @@
 
 #include "core/config/autostart.h"
 #include "core/model/settings_model.h"
-#include "core/platform/diag/message_box.h"
 #include "core/session/exit_driver.h"
 #include "gui/main_window/main_dialog.h"
 #include "gui/popups/message_box_qt.h"
@@ -86,10 +85,7 @@ void SetStartAtLogin(bool on)
     if (SetAutostart(on, QCoreApplication::applicationFilePath().toStdString()))
         return;
     const std::string reason = std::strerror(errno);
-    const std::string path = AutostartEntryPath();
-    ShowMessageBox(g_englishUi == 1
-                       ? "The start at login could not be changed (" + path + "): " + reason
-                       : "无法更改登录时启动（" + path + "）：" + reason);
+    ShowMessageBox(Status{MessageId::AutostartFailed, {AutostartEntryPath(), reason}});
 }
 
 bool TrayAvailable()
