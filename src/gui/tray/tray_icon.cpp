@@ -3,7 +3,6 @@
 #include "core/config/autostart.h"
 #include "core/model/settings_model.h"
 #include "core/session/exit_driver.h"
-#include "gui/main_window/main_dialog.h"
 #include "gui/popups/message_box_qt.h"
 #include "gui/popups/owner_drawn_menu.h"
 
