@@ -13,6 +13,7 @@
 #include "core/model/settings_model.h"
 #include "core/platform/os/instance_socket.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -40,9 +41,9 @@ const char USAGE[] =
     "  status                 the mouse's interfaces and whether they can be opened\n"
     "  show [N]               profile N (1..5; default: the current one) as text\n"
     "  set N KEY=VALUE...     change settings of profile N in config.ini (see show)\n"
-    "  apply [N]              make profile N current and send it to the mouse; without a\n"
-    "                         running tz608 window, serve the mouse's buttons until it is\n"
-    "                         unplugged or Ctrl-C\n"
+    "  apply [--serve] [N]    make profile N current and send it to the mouse; with --serve\n"
+    "                         and no running tz608, then serve the mouse's buttons until\n"
+    "                         it is unplugged or Ctrl-C\n"
     "  export N FILE          write profile N into the profile file FILE\n"
     "  import FILE N          store the profile of the profile file FILE as profile N\n"
     "  autostart on|off       start tz608 in the background at login, or not\n"
@@ -50,6 +51,10 @@ const char USAGE[] =
     "Keys for set: K0..K6 (button functions 0..54), DPI_LEVEL (0..3), DPI_SET0..3 (0..11),\n"
     "DPI_SET_EN0..3 (0, 1), WHEEL_STATUS (0, 1), LED_STATUS (0..3), DPI_SPEED (0..9),\n"
     "WHEEL_SPEED (0..9), USB_SPEED (0..3), FIRE_TIME (0..300), MACRO_MODE2 (0, 1).\n"
+    "\n"
+    "Macros, multimedia keys, program starts and the DPI and report-rate buttons are\n"
+    "carried out by a running utility: start it at login with `tz608 --background`\n"
+    "(see autostart), or keep `tz608ctl apply --serve` running.\n"
     "\n"
     "Exit status: 0 done, 1 failed, 2 wrong usage (nothing changed), 3 no mouse,\n"
     "4 the mouse may not be opened or another driver drives it.\n";
@@ -142,8 +147,12 @@ int Set(const std::vector<std::string>& args)
     return EXIT_OK;
 }
 
-int Apply(const std::vector<std::string>& args)
+int Apply(std::vector<std::string> args)
 {
+    const auto serveOption = std::find(args.begin(), args.end(), "--serve");
+    const bool serve = serveOption != args.end();
+    if (serve)
+        args.erase(serveOption);
     int32_t profile = 0;
     if (const int status = ProfileOrCurrent("apply", args, &profile); status != EXIT_OK)
         return status;
@@ -167,7 +176,7 @@ int Apply(const std::vector<std::string>& args)
     case InstanceAnswer::NotRunning:
         break;
     }
-    switch (ApplyInForeground(profile)) {
+    switch (serve ? ApplyInForeground(profile) : ApplyOnce(profile)) {
     case ForegroundResult::Ended:
         return EXIT_OK;
     case ForegroundResult::Missing:
