@@ -206,7 +206,7 @@ TEST_F(Ctl, ApplyInTheForegroundSendsTheProfilePlaysMacrosAndEndsOnUnplug)
     const size_t before = Features(Log()).size();
     m_sim->Send("unplug");
     EXPECT_EQ(ctl->WaitForExit(std::chrono::seconds(10)), 0) << ctl->Output();
-    EXPECT_EQ(ReadWholeFile(m_folder->Pointer()), "speed=10\nwheel=5\n");
+    EXPECT_EQ(ReadWholeFile(m_folder->Pointer()), "speed=3\nwheel=1\n");
     EXPECT_LE(Features(Log()).size(), before + 0u) << "nothing reaches a gone mouse";
 }
 
