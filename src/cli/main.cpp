@@ -4,12 +4,12 @@
 #include "cli/device_status.h"
 #include "cli/foreground_apply.h"
 #include "cli/profile_text.h"
-#include "cli/setting_assignment.h"
 #include "cli/status_line.h"
 #include "core/config/autostart.h"
 #include "core/config/profile_export.h"
 #include "core/config/profile_import.h"
 #include "core/config/profile_store.h"
+#include "core/config/setting_assignment.h"
 #include "core/model/settings_model.h"
 #include "core/platform/os/instance_socket.h"
 

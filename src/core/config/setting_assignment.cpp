@@ -1,4 +1,4 @@
-#include "cli/setting_assignment.h"
+#include "core/config/setting_assignment.h"
 
 #include "core/config/profile_keys.h"
 #include "core/model/function_choice.h"
