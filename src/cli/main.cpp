@@ -8,6 +8,7 @@
 #include "core/config/autostart.h"
 #include "core/config/profile_export.h"
 #include "core/config/profile_import.h"
+#include "core/config/profile_keys.h"
 #include "core/config/profile_store.h"
 #include "core/config/setting_assignment.h"
 #include "core/model/settings_model.h"
@@ -18,6 +19,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -40,7 +42,8 @@ const char USAGE[] =
     "Commands:\n"
     "  status                 the mouse's interfaces and whether they can be opened\n"
     "  show [N]               profile N (1..5; default: the current one) as text\n"
-    "  set N KEY=VALUE...     change settings of profile N in config.ini (see show)\n"
+    "  set N KEY=VALUE...     change settings of profile N (see show); a running tz608\n"
+    "                         changes it, sending it to the mouse when it is current\n"
     "  apply [--serve] [N]    make profile N current and send it to the mouse; with --serve\n"
     "                         and no running tz608, then serve the mouse's buttons until\n"
     "                         it is unplugged or Ctrl-C\n"
@@ -115,6 +118,38 @@ int ProfileOrCurrent(const char* command, const std::vector<std::string>& args, 
     return EXIT_OK;
 }
 
+// Sends the change to the running utility, which owns the profiles while it runs. The exit
+// status, or nothing when no utility runs (the caller then works on the files itself).
+std::optional<int> ChangeThroughRunningUtility(int32_t profile,
+                                               const std::vector<SettingAssignment>& values)
+{
+    std::string request = std::string(SET_REQUEST) + std::to_string(profile);
+    for (const SettingAssignment& value : values)
+        request +=
+            std::string(" ") + ProfileKeys()[value.key].name + "=" + std::to_string(value.value);
+    std::string reply;
+    switch (AskRunningInstance(request, APPLY_ANSWER_TIMEOUT_MS, &reply)) {
+    case InstanceAnswer::NotRunning:
+        return std::nullopt;
+    case InstanceAnswer::NoAnswer:
+        std::fprintf(stderr, "tz608ctl: a tz608 is running but does not answer\n");
+        return EXIT_FAILED;
+    case InstanceAnswer::Answered:
+        break;
+    }
+    if (reply == STORED_REPLY)
+        return EXIT_OK;
+    if (reply.starts_with(REFUSED_REPLY)) {
+        std::fprintf(stderr, "tz608ctl: profile %d: %s; nothing was changed\n",
+                     static_cast<int>(profile), reply.c_str() + REFUSED_REPLY.size());
+        return EXIT_USAGE;
+    }
+    std::fprintf(stderr, "tz608ctl: the running tz608 did not change profile %d: %s\n",
+                 static_cast<int>(profile),
+                 reply.c_str() + (reply.starts_with(FAILED_REPLY) ? FAILED_REPLY.size() : 0));
+    return EXIT_FAILED;
+}
+
 int Show(const std::vector<std::string>& args)
 {
     int32_t profile = 0;
@@ -137,6 +172,8 @@ int Set(const std::vector<std::string>& args)
         ParseAssignments(std::vector<std::string>(args.begin() + 1, args.end()), &error);
     if (!assignments)
         return Usage(error + "; nothing was changed");
+    if (const auto status = ChangeThroughRunningUtility(profile, *assignments))
+        return *status;
     PrintStatus(LoadProfile(g_configPath, profile, false), g_englishUi == 1);
     ApplyAssignments(*assignments);
     if (const std::string problem = ProfileProblem(); !problem.empty())
@@ -213,6 +250,13 @@ int Import(const std::vector<std::string>& args)
         PrintStatus(ImportRefusal(result, args[0]), true);
         return EXIT_FAILED;
     }
+    // While a utility runs, the profile it owns changes there.
+    std::vector<SettingAssignment> whole;
+    const ProfileValues values = ModelProfileValues();
+    for (size_t key = 0; key < values.size(); ++key)
+        whole.push_back({static_cast<int>(key), values[key]});
+    if (const auto status = ChangeThroughRunningUtility(profile, whole))
+        return *status;
     if (const FileStatus saved = SaveProfile(g_configPath, profile); !saved)
         return SaveFailed(saved);
     return EXIT_OK;
