@@ -35,6 +35,8 @@ constexpr int EXIT_UNUSABLE = 4; // the mouse is there but may not be opened, or
 
 // How long the running utility may take to apply a profile.
 constexpr int APPLY_ANSWER_TIMEOUT_MS = 10000;
+// How long it may take to say whether it drives the mouse.
+constexpr int STATUS_ANSWER_TIMEOUT_MS = 2000;
 
 const char USAGE[] =
     "Usage: tz608ctl COMMAND [ARGUMENTS]\n"
@@ -91,8 +93,13 @@ int SaveFailed(const FileStatus& status)
 
 int PrintMouseStatus()
 {
+    std::string reply;
+    const bool ownUtilityDrives =
+        AskRunningInstance(std::string(STATUS_REQUEST), STATUS_ANSWER_TIMEOUT_MS, &reply) ==
+            InstanceAnswer::Answered &&
+        reply == DRIVING_REPLY;
     std::string text;
-    const MouseStatus status = DescribeMouseStatus(&text);
+    const MouseStatus status = DescribeMouseStatus(&text, ownUtilityDrives);
     std::fputs(text.c_str(), stdout);
     switch (status) {
     case MouseStatus::Usable:
