@@ -221,6 +221,45 @@ bool ProfileDocument::Set(std::string_view section, std::string_view key, std::s
     return true;
 }
 
+std::vector<std::string> ProfileDocument::Keys(std::string_view section) const
+{
+    std::vector<std::string> keys;
+    std::string scratch;
+    for (size_t i = FindSection(Trim(section)) + 1; i < LineCount(); ++i) {
+        const std::string_view text = LineText(i, scratch);
+        if (SectionHeader(text))
+            break;
+        auto entry = ParseKeyLine(text);
+        if (!entry)
+            continue;
+        bool seen = false;
+        for (const std::string& key : keys)
+            seen = seen || NamesEqual(key, entry->key);
+        if (!seen)
+            keys.emplace_back(entry->key);
+    }
+    return keys;
+}
+
+bool ProfileDocument::Remove(std::string_view section, std::string_view key)
+{
+    if (!m_indexed)
+        return false;
+    key = Trim(key);
+    std::string scratch;
+    for (size_t i = FindSection(Trim(section)) + 1; i < LineCount() && !key.empty(); ++i) {
+        const std::string_view text = LineText(i, scratch);
+        if (SectionHeader(text))
+            break;
+        auto entry = ParseKeyLine(text);
+        if (entry && NamesEqual(entry->key, key)) {
+            EraseLine(i);
+            break;
+        }
+    }
+    return true;
+}
+
 void ProfileDocument::ShiftStarts(size_t fromLine, size_t oldSize, size_t newSize)
 {
     for (size_t i = fromLine; i < LineCount(); ++i)
@@ -250,6 +289,14 @@ void ProfileDocument::InsertLine(size_t index, std::string_view text)
     m_lineStarts.insert(m_lineStarts.begin() + static_cast<std::ptrdiff_t>(index),
                         static_cast<uint32_t>(at));
     ShiftStarts(index + 1, 0, bytes.size());
+}
+
+void ProfileDocument::EraseLine(size_t line)
+{
+    const LineBounds b = Bounds(line);
+    m_body.erase(b.start, b.end - b.start);
+    m_lineStarts.erase(m_lineStarts.begin() + static_cast<std::ptrdiff_t>(line));
+    ShiftStarts(line, b.end - b.start, 0);
 }
 
 std::string ProfileDocument::Serialize() const
