@@ -105,6 +105,25 @@ bool LoadProfileTemplate(const ProfileDocument& document, int32_t number)
     return ApplyExistingSection(document, TemplateSection(number));
 }
 
+bool DiffersFromStoredProfile(const std::string& path, int32_t number)
+{
+    const LoadedProfileFile file = LoadProfileFile(path, INI_FILE_MAX_BYTES);
+    const std::string section = ProfileSection(number);
+    if (!file.status || !file.document.HasSection(section))
+        return false;
+    std::lock_guard lock(g_storeMutex);
+    for (const ProfileKey& key : ProfileKeys()) {
+        int32_t stored = ParseLeadingInt(file.document.Get(section, key.name, "", key.bufferSize));
+        if (key.flag)
+            stored = stored != 0 ? 1 : 0;
+        else if (key.narrow != nullptr)
+            stored = static_cast<uint8_t>(stored);
+        if (stored != ProfileKeyValue(key))
+            return true;
+    }
+    return false;
+}
+
 FileStatus SaveProfile(const std::string& path, int32_t number)
 {
     std::lock_guard lock(g_storeMutex);
