@@ -52,10 +52,12 @@ public:
     }
 
     // Starts everything and waits for the window and for `startReports` feature reports at the
-    // mouse; otherwise says what did not come up. managerArgs go to icewm.
+    // mouse; otherwise says what did not come up. managerArgs go to icewm; extraEnv to the
+    // utility.
     std::optional<std::string> StartUtility(bool withWindowManager, const std::string& config,
                                             size_t startReports,
-                                            const std::vector<std::string>& managerArgs = {})
+                                            const std::vector<std::string>& managerArgs = {},
+                                            const ChildProcess::EnvChanges& extraEnv = {})
     {
         namespace fs = std::filesystem;
         const fs::path root = m_temp.Path();
@@ -89,6 +91,8 @@ public:
             // The tray is the test display's (XEmbed), never a desktop's over D-Bus.
             {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
         });
+        for (const auto& [name, value] : extraEnv)
+            env[name] = value;
         m_utility = std::make_unique<ChildProcess>(exe.string(), std::vector<std::string>{}, env);
         WaitUntil([&] { return !m_utility->Running() || !WindowId().empty(); });
         if (WindowId().empty())

@@ -44,11 +44,17 @@ void FocusFollower::OnFocus()
     // Without rules nothing is read, so the process list costs nothing while unused.
     if (loaded.profiles.rules.empty() && loaded.profiles.defaultProfile == 0 && !m_notifier)
         return;
-    const std::optional<FocusedApp> app = m_source->Read();
+    std::optional<FocusedApp> app = m_source->Read();
     if (m_source->Lost() && m_notifier) {
         TraceLine("application profiles: the focus source is gone");
         m_notifier->setEnabled(false);
     }
+    // Of the running programs only those a rule names count: another program starting or
+    // ending is no change of focus.
+    if (app && !m_notifier)
+        std::erase_if(app->names, [&](const std::string& name) {
+            return RuleProfileFor(loaded.profiles, FocusedApp{{name}, 0}) == 0;
+        });
     if (!app || app == m_last)
         return;
     m_last = app;

@@ -123,8 +123,14 @@ bool Subscribed(int fd, std::string& rest)
     }
     rest = reply.substr(HEADER_SIZE + length());
     reply.resize(HEADER_SIZE + length());
-    return reply.compare(0, MAGIC.size(), MAGIC) == 0 &&
-           reply.find("\"success\":true", HEADER_SIZE) != std::string::npos;
+    if (reply.compare(0, MAGIC.size(), MAGIC) != 0)
+        return false;
+    // {"success": true}, blanks anywhere.
+    size_t at = reply.find("\"success\"", HEADER_SIZE);
+    if (at == std::string::npos)
+        return false;
+    at = reply.find_first_not_of(" \t\r\n:", at + 9);
+    return at != std::string::npos && reply.compare(at, 4, "true") == 0;
 }
 
 } // namespace
