@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -43,6 +44,37 @@ uint32_t Cardinal(const std::string& value)
     return n;
 }
 
+// WM_CLASS: the instance and the class, each ending in a NUL; the empty ones left out.
+std::vector<std::string> WmClass(xcb_connection_t* c, xcb_window_t window)
+{
+    const std::string wmClass = Property(c, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 64);
+    std::vector<std::string> names;
+    for (size_t start = 0; start < wmClass.size();) {
+        size_t end = wmClass.find('\0', start);
+        if (end == std::string::npos)
+            end = wmClass.size();
+        if (end > start)
+            names.push_back(wmClass.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
+}
+
+xcb_connection_t* Connect(const char* display, xcb_window_t& root)
+{
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(display, &screenNumber);
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; !xcb_connection_has_error(c) && i < screenNumber && it.rem > 0; ++i)
+        xcb_screen_next(&it);
+    if (xcb_connection_has_error(c) || it.rem == 0) {
+        xcb_disconnect(c);
+        return nullptr;
+    }
+    root = it.data->root;
+    return c;
+}
+
 class X11Focus : public FocusSource {
 public:
     X11Focus(xcb_connection_t* c, xcb_window_t root) : m_c(c), m_root(root)
@@ -77,16 +109,7 @@ private:
         FocusedApp app;
         if (window == XCB_WINDOW_NONE)
             return app;
-        // WM_CLASS: the instance and the class, each ending in a NUL.
-        const std::string wmClass = Property(m_c, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 64);
-        for (size_t start = 0; start < wmClass.size();) {
-            size_t end = wmClass.find('\0', start);
-            if (end == std::string::npos)
-                end = wmClass.size();
-            if (end > start)
-                app.names.push_back(wmClass.substr(start, end - start));
-            start = end + 1;
-        }
+        app.names = WmClass(m_c, window);
         app.pid = static_cast<pid_t>(Cardinal(Property(m_c, window, m_pid, XCB_ATOM_CARDINAL, 1)));
         if (std::string exe = ExecutableName(app.pid); !exe.empty())
             app.names.push_back(std::move(exe));
@@ -103,18 +126,27 @@ private:
 
 std::unique_ptr<FocusSource> OpenX11Focus(const char* display)
 {
-    int screenNumber = 0;
-    xcb_connection_t* c = xcb_connect(display, &screenNumber);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
-        return nullptr;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    xcb_connection_t* c = Connect(display, root);
+    return c ? std::make_unique<X11Focus>(c, root) : nullptr;
+}
+
+std::vector<std::string> X11WindowClasses(const char* display)
+{
+    xcb_window_t root = XCB_WINDOW_NONE;
+    xcb_connection_t* c = Connect(display, root);
+    if (!c)
+        return {};
+    const std::string list =
+        Property(c, root, InternAtom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 4096);
+    std::vector<std::string> classes;
+    for (size_t at = 0; at + 4 <= list.size(); at += 4) {
+        std::vector<std::string> names = WmClass(c, Cardinal(list.substr(at, 4)));
+        if (!names.empty())
+            classes.push_back(names.back());
     }
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screenNumber && it.rem > 0; ++i)
-        xcb_screen_next(&it);
-    if (it.rem == 0) {
-        xcb_disconnect(c);
-        return nullptr;
-    }
-    return std::make_unique<X11Focus>(c, it.data->root);
+    xcb_disconnect(c);
+    std::sort(classes.begin(), classes.end());
+    classes.erase(std::unique(classes.begin(), classes.end()), classes.end());
+    return classes;
 }
