@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -60,6 +61,8 @@ CAppProfilesDialog::CAppProfilesDialog(QWidget* parent)
     m_name->setEditable(true);
     m_name->addItems(OpenApplications());
     m_name->setCurrentText(QString());
+    m_name->lineEdit()->setPlaceholderText(
+        Text("Window class or program name", "窗口类名或程序名"));
     m_profile->setRange(1, 5);
     auto* add = new QPushButton(Text("Add", "添加"), this);
     auto* remove = new QPushButton(Text("Remove", "删除"), this);

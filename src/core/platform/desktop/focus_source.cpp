@@ -1,8 +1,11 @@
 #include "core/platform/desktop/focus_source.h"
 
+#include "core/platform/desktop/focus_kwin.h"
 #include "core/platform/desktop/focus_processes.h"
 #include "core/platform/desktop/focus_sway.h"
 #include "core/platform/desktop/focus_x11.h"
+#include "core/platform/files/private_folder.h"
+#include "core/platform/os/runtime_folder.h"
 
 #include <cstdlib>
 #include <string>
@@ -24,6 +27,12 @@ std::unique_ptr<FocusSource> OpenFocusSource()
     if (const std::string sway = Variable("SWAYSOCK"); !sway.empty())
         if (auto source = OpenSwayFocus(sway))
             return source;
+    if (wayland && Variable("XDG_CURRENT_DESKTOP").find("KDE") != std::string::npos) {
+        const std::string folder = RuntimeFolderPath("tz608");
+        if (MakePrivateFolder(folder))
+            if (auto source = OpenKWinFocus(folder))
+                return source;
+    }
     // Under a Wayland compositor, XWayland's active window knows only the X clients.
     if (!wayland && !Variable("DISPLAY").empty())
         if (auto source = OpenX11Focus())

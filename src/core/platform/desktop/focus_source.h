@@ -1,5 +1,6 @@
 // Where the utility learns which application has the focus. One source serves a session:
 //   - sway and other i3-compatible compositors: their IPC socket (SWAYSOCK), window events;
+//   - KDE Plasma on Wayland: a KWin script that calls back over the session bus;
 //   - X11: _NET_ACTIVE_WINDOW on the root window, through property-change events;
 //   - anywhere else (a Wayland desktop without such an interface): the executable names of the
 //     running processes, read again on a slow timer; a rule then matches while its program runs.
@@ -32,12 +33,12 @@ public:
     virtual std::optional<FocusedApp> Read() = 0;
     // True once the source can tell nothing more (its server went away).
     virtual bool Lost() const { return false; }
-    // "sway", "x11" or "processes", for the trace.
+    // "sway", "kwin", "x11" or "processes", for the trace.
     virtual const char* Name() const = 0;
 };
 
-// The source for this session, chosen from the environment: SWAYSOCK on a Wayland session, then
-// DISPLAY on an X11 one, else the process list. Never null.
+// The source for this session, chosen from the environment: SWAYSOCK, then KWin on a Wayland
+// session of KDE, then DISPLAY on an X11 session, else the process list. Never null.
 std::unique_ptr<FocusSource> OpenFocusSource();
 
 // The name of the executable of pid (what /proc/PID/exe points at, else its comm), or "".
