@@ -19,22 +19,6 @@ using Clock = std::chrono::steady_clock;
 
 const std::string CONFIG = "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n" + PREPARED_PROFILE_2;
 
-struct FocusBench : UtilityOnX {
-    std::string StartClient(const std::string& name)
-    {
-        m_clients.push_back(std::make_unique<ChildProcess>(
-            "/usr/bin/xmessage", std::vector<std::string>{"-name", name, name}, m_x->Env()));
-        std::string id;
-        WaitUntil([&] {
-            const auto ids = m_x->Windows({"--onlyvisible", "--classname", "^" + name + "$"});
-            id = ids.empty() ? "" : ids.front();
-            return !id.empty();
-        });
-        return id;
-    }
-    std::vector<std::unique_ptr<ChildProcess>> m_clients;
-};
-
 // User and system time of a process, in seconds.
 double CpuSeconds(pid_t pid)
 {
@@ -51,7 +35,7 @@ double CpuSeconds(pid_t pid)
 
 void BM_FocusChangeToFirstReport(benchmark::State& state)
 {
-    FocusBench bench;
+    UtilityOnX bench;
     if (const auto missing = UtilityOnX::Missing()) {
         state.SkipWithError(missing->c_str());
         return;
@@ -61,7 +45,8 @@ void BM_FocusChangeToFirstReport(benchmark::State& state)
         return;
     }
     WriteWholeFile(bench.AppDir() + "/app-profiles.ini", "[AppProfiles]\r\nbenchgame=2\r\n");
-    const std::string windows[] = {bench.StartClient("benchgame"), bench.StartClient("benchplain")};
+    const std::string windows[] = {bench.StartNamedWindow("benchgame"),
+                                   bench.StartNamedWindow("benchplain")};
     int next = 0;
     for (auto _ : state) {
         const size_t before = Features(bench.m_log).size();
@@ -86,7 +71,7 @@ void BM_FocusChangeToFirstReport(benchmark::State& state)
 
 void BM_ProcessFallbackIdleCpu(benchmark::State& state)
 {
-    FocusBench bench;
+    UtilityOnX bench;
     if (const auto missing = UtilityOnX::Missing()) {
         state.SkipWithError(missing->c_str());
         return;

@@ -129,20 +129,6 @@ protected:
         m_builtIn = LastProfileSent();
     }
 
-    // An X client whose WM_CLASS instance is `name`, and its window once it is mapped.
-    std::string StartClient(const std::string& name)
-    {
-        m_clients.push_back(std::make_unique<ChildProcess>(
-            "/usr/bin/xmessage", std::vector<std::string>{"-name", name, name}, m_x->Env()));
-        std::string id;
-        WaitUntil([&] {
-            const auto ids = m_x->Windows({"--onlyvisible", "--classname", "^" + name + "$"});
-            id = ids.empty() ? "" : ids.front();
-            return !id.empty();
-        });
-        return id;
-    }
-
     std::vector<std::string> LastProfileSent()
     {
         const auto sent = Features(m_log);
@@ -164,7 +150,6 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return CurConfig() == "1"; })) << m_utility->Output();
     }
 
-    std::vector<std::unique_ptr<ChildProcess>> m_clients;
     std::vector<std::string> m_builtIn;
 };
 
@@ -174,8 +159,8 @@ TEST_F(AppProfiles, OnX11ARuledWindowSendsItsProfileAndAnotherBringsTheFormerOne
         GTEST_SKIP() << "xmessage is not installed (x11-utils)";
     Start(true);
     WriteWholeFile(AppDir() + "/app-profiles.ini", "[AppProfiles]\r\nTZGame=2\r\n");
-    const std::string game = StartClient("tzgame");
-    const std::string plain = StartClient("tzplain");
+    const std::string game = StartNamedWindow("tzgame");
+    const std::string plain = StartNamedWindow("tzplain");
     ASSERT_FALSE(game.empty());
     ASSERT_FALSE(plain.empty());
 

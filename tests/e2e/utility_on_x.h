@@ -154,6 +154,21 @@ public:
 
     void Xdotool(std::vector<std::string> args) { m_x->Run("xdotool", args); }
 
+    // Another X client (xmessage), whose WM_CLASS instance is `name`, running until the end; its
+    // window once mapped, or "".
+    std::string StartNamedWindow(const std::string& name)
+    {
+        m_clients.push_back(std::make_unique<ChildProcess>(
+            "/usr/bin/xmessage", std::vector<std::string>{"-name", name, name}, m_x->Env()));
+        std::string id;
+        WaitUntil([&] {
+            const auto ids = m_x->Windows({"--onlyvisible", "--classname", "^" + name + "$"});
+            id = ids.empty() ? "" : ids.front();
+            return !id.empty();
+        });
+        return id;
+    }
+
     void ClickAt(ScreenPoint p)
     {
         Xdotool({"mousemove", "--sync", std::to_string(p.x), std::to_string(p.y), "click", "1"});
@@ -222,4 +237,5 @@ public:
     std::string m_log;
     std::unique_ptr<SimProcess> m_sim;
     std::unique_ptr<ChildProcess> m_utility;
+    std::vector<std::unique_ptr<ChildProcess>> m_clients;
 };

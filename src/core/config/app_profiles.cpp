@@ -2,24 +2,13 @@
 
 #include "core/model/settings_model.h"
 #include "core/platform/files/atomic_file.h"
+#include "core/platform/files/text_chars.h"
 #include "core/platform/files/text_lines.h"
 #include "core/platform/ini/profile_file.h"
 
 #include <cerrno>
 
 namespace {
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    }
-    return true;
-}
 
 // A whole number 1..5, blanks around it allowed; 0 for anything else.
 int32_t ProfileNumber(std::string_view text)
@@ -53,11 +42,11 @@ LoadedAppProfiles LoadAppProfiles(const std::string& path)
     for (const std::string& key : doc.Keys(APP_PROFILES_SECTION)) {
         const std::string value = doc.Get(APP_PROFILES_SECTION, key, "", INI_FILE_MAX_BYTES);
         const int32_t profile = ProfileNumber(value);
-        if (SameName(key, APP_NOTIFY_KEY)) {
+        if (EqualIgnoringAsciiCase(key, APP_NOTIFY_KEY)) {
             loaded.profiles.notify = Trim(value) == "1";
-        } else if (SameName(key, APP_DEFAULT_KEY)) {
-            const bool none =
-                Trim(value).empty() || SameName(Trim(value), "none") || Trim(value) == "0";
+        } else if (EqualIgnoringAsciiCase(key, APP_DEFAULT_KEY)) {
+            const bool none = Trim(value).empty() || EqualIgnoringAsciiCase(Trim(value), "none") ||
+                              Trim(value) == "0";
             if (profile != 0 || none)
                 loaded.profiles.defaultProfile = profile;
             else
@@ -75,8 +64,9 @@ bool ValidAppName(std::string_view name)
 {
     return !name.empty() && Trim(name) == name &&
            name.find_first_of(std::string_view("=\r\n\0", 4)) == std::string_view::npos &&
-           name.front() != ';' && name.front() != '[' && !SameName(name, APP_DEFAULT_KEY) &&
-           !SameName(name, APP_NOTIFY_KEY);
+           name.front() != ';' && name.front() != '[' &&
+           !EqualIgnoringAsciiCase(name, APP_DEFAULT_KEY) &&
+           !EqualIgnoringAsciiCase(name, APP_NOTIFY_KEY);
 }
 
 FileStatus WriteAppRule(const std::string& path, std::string_view name, int32_t profile)

@@ -1,18 +1,8 @@
 #include "core/session/app_switch.h"
 
-namespace {
+#include "core/platform/files/text_chars.h"
 
-bool SameName(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    }
-    return true;
-}
+namespace {
 
 std::string Describe(const FocusedApp& app)
 {
@@ -25,7 +15,7 @@ int32_t RuleProfileFor(const AppProfiles& profiles, const FocusedApp& app)
 {
     for (const AppRule& rule : profiles.rules)
         for (const std::string& name : app.names)
-            if (SameName(rule.name, name))
+            if (EqualIgnoringAsciiCase(rule.name, name))
                 return rule.profile;
     return 0;
 }

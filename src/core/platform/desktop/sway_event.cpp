@@ -1,5 +1,7 @@
 #include "core/platform/desktop/sway_event.h"
 
+#include "core/platform/files/text_chars.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -37,25 +39,6 @@ private:
             return false;
         m_at += word.size();
         return true;
-    }
-
-    static void AppendUtf8(std::string& out, uint32_t c)
-    {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
     }
 
     bool Hex4(uint32_t& value)
@@ -135,7 +118,7 @@ private:
                 } else if (c1 >= 0xD800 && c1 < 0xE000) {
                     c1 = 0xFFFD;
                 }
-                AppendUtf8(out, c1);
+                AppendUtf8(out, static_cast<char32_t>(c1));
                 break;
             }
             default:

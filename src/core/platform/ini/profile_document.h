@@ -65,6 +65,10 @@ private:
     std::string_view LineText(size_t line, std::string& scratch) const;
     // The index of the first line of section `name`'s header, or LineCount().
     size_t FindSection(std::string_view name) const;
+    // The key lines of the section whose header is line `header`, in order.
+    std::vector<size_t> KeyLines(size_t header) const;
+    // The index of the first line of the key in the section, or LineCount().
+    size_t FindKey(std::string_view section, std::string_view key) const;
     void ReplaceLine(size_t line, std::string_view text);
     void InsertLine(size_t index, std::string_view text);
     void EraseLine(size_t line);
