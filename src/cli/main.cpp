@@ -1,10 +1,12 @@
 // tz608ctl: the TZ-608 utility's command-line tool. It works on the window utility's files and
 // talks to the mouse through the same core, without a display.
+#include "cli/app_command.h"
 #include "cli/cli_folder.h"
 #include "cli/device_status.h"
 #include "cli/foreground_apply.h"
 #include "cli/profile_text.h"
 #include "cli/status_line.h"
+#include "cli/usage.h"
 #include "core/config/autostart.h"
 #include "core/config/profile_export.h"
 #include "core/config/profile_import.h"
@@ -26,13 +28,6 @@
 
 namespace {
 
-// Exit statuses, as the manual page documents them.
-constexpr int EXIT_OK = 0;
-constexpr int EXIT_FAILED = 1;   // the operation failed: a file, the running utility
-constexpr int EXIT_USAGE = 2;    // wrong command line or value; nothing was changed
-constexpr int EXIT_NO_MOUSE = 3; // the mouse is not plugged in
-constexpr int EXIT_UNUSABLE = 4; // the mouse is there but may not be opened, or is driven
-
 // How long the running utility may take to apply a profile.
 constexpr int APPLY_ANSWER_TIMEOUT_MS = 10000;
 // How long it may take to say whether it drives the mouse.
@@ -52,6 +47,11 @@ const char USAGE[] =
     "  export N FILE          write profile N into the profile file FILE\n"
     "  import FILE N          store the profile of the profile file FILE as profile N\n"
     "  autostart on|off       start tz608 in the background at login, or not\n"
+    "  app list [--json]      the profiles that follow the application in focus\n"
+    "  app add NAME N         profile N while NAME has the focus (a window class, a Wayland\n"
+    "                         app id or an executable name, any case)\n"
+    "  app remove NAME        no rule for NAME\n"
+    "  app default N|none     the profile for applications without a rule\n"
     "\n"
     "Keys for set: K0..K6 (button functions 0..54), DPI_LEVEL (0..3), DPI_SET0..3 (0..11),\n"
     "DPI_SET_EN0..3 (0, 1), WHEEL_STATUS (0, 1), LED_STATUS (0..3), DPI_SPEED (0..9),\n"
@@ -63,12 +63,6 @@ const char USAGE[] =
     "\n"
     "Exit status: 0 done, 1 failed, 2 wrong usage (nothing changed), 3 no mouse,\n"
     "4 the mouse may not be opened or another driver drives it.\n";
-
-int Usage(const std::string& problem)
-{
-    std::fprintf(stderr, "tz608ctl: %s\nTry 'tz608ctl --help'.\n", problem.c_str());
-    return EXIT_USAGE;
-}
 
 // A profile number argument: 1..5, written as one digit.
 bool ParseProfile(const std::string& text, int32_t* profile)
@@ -315,10 +309,12 @@ int main(int argc, char** argv)
         return PrintMouseStatus();
     }
     if (command != "show" && command != "set" && command != "apply" && command != "export" &&
-        command != "import")
+        command != "import" && command != "app")
         return Usage("unknown command \"" + command + "\"");
     if (!SetUpApplicationFolder())
         return EXIT_FAILED;
+    if (command == "app")
+        return AppCommand(args);
     if (command == "show")
         return Show(args);
     if (command == "set")

@@ -328,3 +328,41 @@ TEST_F(Ctl, AutostartWritesAnEntryDesktopsAcceptAndSkipOnceTheProgramIsGone)
     EXPECT_FALSE(fs::exists(entry));
     EXPECT_EQ(m_folder->Run({"autostart", "off"}).status, 0) << "already off is fine";
 }
+
+TEST_F(Ctl, AppRulesAreAddedListedAndRemovedAndBadOnesChangeNothing)
+{
+    const std::string rules = (m_folder->AppDir() / "app-profiles.ini").string();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"app", "add", "xterm", "3"},
+          {"app", "add", "Steam Game", "5"},
+          {"app", "default", "2"},
+          {"app", "add", "XTERM", "4"}}) {
+        const auto done = m_folder->Run(args);
+        EXPECT_EQ(done.status, 0) << done.output;
+    }
+    const auto listed = m_folder->Run({"app", "list"});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.output, "xterm 4\nSteam Game 5\nDefault 2\n");
+    const auto json = m_folder->Run({"app", "list", "--json"});
+    EXPECT_EQ(json.output,
+              "{\"rules\": {\"xterm\": 4, \"Steam Game\": 5}, \"default\": 2, \"notify\": false}\n");
+
+    const std::string before = ReadWholeFile(rules);
+    for (const auto& [args, says] :
+         std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"app", "add", "xterm", "6"}, "not a profile number"},
+             {{"app", "add", "a=b", "1"}, "cannot name an application"},
+             {{"app", "add", "Default", "1"}, "cannot name an application"},
+             {{"app", "default", "0"}, "or none"},
+             {{"app", "remove"}, "app needs"},
+             {{"app"}, "app needs"}}) {
+        const auto refused = m_folder->Run(args);
+        EXPECT_EQ(refused.status, 2) << args.back();
+        EXPECT_NE(refused.output.find(says), std::string::npos) << refused.output;
+    }
+    EXPECT_EQ(ReadWholeFile(rules), before);
+
+    ASSERT_EQ(m_folder->Run({"app", "remove", "Xterm"}).status, 0);
+    ASSERT_EQ(m_folder->Run({"app", "default", "none"}).status, 0);
+    EXPECT_EQ(m_folder->Run({"app", "list"}).output, "Steam Game 5\nDefault none\n");
+}

@@ -52,10 +52,12 @@ public:
     }
 
     // Starts everything and waits for the window and for `startReports` feature reports at the
-    // mouse; otherwise says what did not come up. managerArgs go to icewm.
+    // mouse; otherwise says what did not come up. managerArgs go to icewm; extraEnv to the
+    // utility.
     std::optional<std::string> StartUtility(bool withWindowManager, const std::string& config,
                                             size_t startReports,
-                                            const std::vector<std::string>& managerArgs = {})
+                                            const std::vector<std::string>& managerArgs = {},
+                                            const ChildProcess::EnvChanges& extraEnv = {})
     {
         namespace fs = std::filesystem;
         const fs::path root = m_temp.Path();
@@ -89,6 +91,8 @@ public:
             // The tray is the test display's (XEmbed), never a desktop's over D-Bus.
             {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
         });
+        for (const auto& [name, value] : extraEnv)
+            env[name] = value;
         m_utility = std::make_unique<ChildProcess>(exe.string(), std::vector<std::string>{}, env);
         WaitUntil([&] { return !m_utility->Running() || !WindowId().empty(); });
         if (WindowId().empty())
@@ -149,6 +153,21 @@ public:
     }
 
     void Xdotool(std::vector<std::string> args) { m_x->Run("xdotool", args); }
+
+    // Another X client (xmessage), whose WM_CLASS instance is `name`, running until the end; its
+    // window once mapped, or "".
+    std::string StartNamedWindow(const std::string& name)
+    {
+        m_clients.push_back(std::make_unique<ChildProcess>(
+            "/usr/bin/xmessage", std::vector<std::string>{"-name", name, name}, m_x->Env()));
+        std::string id;
+        WaitUntil([&] {
+            const auto ids = m_x->Windows({"--onlyvisible", "--classname", "^" + name + "$"});
+            id = ids.empty() ? "" : ids.front();
+            return !id.empty();
+        });
+        return id;
+    }
 
     void ClickAt(ScreenPoint p)
     {
@@ -218,4 +237,5 @@ public:
     std::string m_log;
     std::unique_ptr<SimProcess> m_sim;
     std::unique_ptr<ChildProcess> m_utility;
+    std::vector<std::unique_ptr<ChildProcess>> m_clients;
 };

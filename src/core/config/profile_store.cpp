@@ -123,6 +123,16 @@ ProfileValues StoredProfileValues(const ProfileDocument& document, int32_t numbe
     return SectionValues(document, section);
 }
 
+bool DiffersFromStoredProfile(const std::string& path, int32_t number)
+{
+    const LoadedProfileFile file = LoadProfileFile(path, INI_FILE_MAX_BYTES);
+    if (!file.status || !file.document.HasSection(ProfileSection(number)))
+        return false;
+    const ProfileValues stored = StoredProfileValues(file.document, number);
+    std::lock_guard lock(g_storeMutex);
+    return stored != ModelProfileValues();
+}
+
 FileStatus SaveProfileValues(const std::string& path, int32_t number, const ProfileValues& values)
 {
     std::lock_guard lock(g_storeMutex);

@@ -39,6 +39,11 @@ bool LoadProfileSection(const ProfileDocument& document, int32_t number);
 // already read, as LoadProfile does; false, with nothing changed, when it has no such template.
 bool LoadProfileTemplate(const ProfileDocument& document, int32_t number);
 
+// Whether the settings in memory differ from section Config<number> of path as a load would take
+// them: the window then holds edits not yet applied. A section that is missing or a file that
+// cannot be read tells nothing, and gives false.
+bool DiffersFromStoredProfile(const std::string& path, int32_t number);
+
 // The saves return what became of the write; a failure is already on standard error, and
 // ToStatus gives what to tell the user of a save they asked for.
 

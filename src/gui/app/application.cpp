@@ -9,6 +9,7 @@
 #include "gui/app/apply_request.h"
 #include "gui/app/config_watch.h"
 #include "gui/app/exit_on_signal.h"
+#include "gui/app/focus_follower.h"
 #include "gui/app/single_instance.h"
 #include "gui/main_window/main_dialog.h"
 #include "gui/popups/message_box_qt.h"
@@ -116,6 +117,7 @@ int CKPL_DUruvaApp::InitInstance()
             dialog.move(screen->availableGeometry().center() - dialog.rect().center());
         if (!g_backgroundStart)
             dialog.show();
+        new FocusFollower(dialog); // the dialog owns it
     }
     const int status = exec();
     return dialog.StartFailed() ? EXIT_FAILURE : status;

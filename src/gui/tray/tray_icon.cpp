@@ -3,6 +3,7 @@
 #include "core/config/autostart.h"
 #include "core/model/settings_model.h"
 #include "core/session/exit_driver.h"
+#include "gui/popups/app_profiles_dialog.h"
 #include "gui/popups/message_box_qt.h"
 #include "gui/popups/owner_drawn_menu.h"
 
@@ -23,6 +24,7 @@ CTrayIcon::CTrayIcon(QWidget* window)
 {
     m_login = m_menu->addAction(QString());
     m_login->setCheckable(true);
+    m_apps = m_menu->addAction(QString());
     m_menu->addSeparator();
     m_about = m_menu->addAction(QString());
     // Qt draws the menu itself where the tray is an XEmbed one; a StatusNotifierItem host draws
@@ -43,6 +45,7 @@ CTrayIcon::CTrayIcon(QWidget* window)
     connect(m_menu, &QMenu::aboutToShow, this,
             [this] { m_login->setChecked(AutostartEntryExists()); });
     connect(m_about, &QAction::triggered, window, [window] { ShowAboutBox(window); });
+    connect(m_apps, &QAction::triggered, window, [window] { CAppProfilesDialog::Show(window); });
     connect(m_icon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
@@ -74,6 +77,8 @@ void CTrayIcon::Retranslate()
     m_show->setText(english ? QStringLiteral("Show Window") : QStringLiteral("显示窗口   "));
     m_exit->setText(english ? QStringLiteral("Exit Driver") : QStringLiteral("关闭驱动"));
     m_login->setText(english ? QStringLiteral("Start at login") : QStringLiteral("登录时启动"));
+    m_apps->setText(english ? QStringLiteral("Application profiles…")
+                            : QStringLiteral("应用程序配置…"));
     // The owner-drawn look shows no mnemonics, so the texts carry none.
     m_about->setText(english ? QStringLiteral("About KPL_DUruva...")
                              : QStringLiteral("关于 KPL_DUruva..."));

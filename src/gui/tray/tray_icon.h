@@ -27,6 +27,7 @@ public:
 
     QMenu* Menu() const { return m_menu; }
     QAction* StartAtLogin() const { return m_login; }
+    QAction* AppProfiles() const { return m_apps; }
     QSystemTrayIcon* Icon() const { return m_icon; }
 
 signals:
@@ -38,6 +39,7 @@ private:
     QAction* m_show;
     QAction* m_exit;
     QAction* m_login;
+    QAction* m_apps;
     QAction* m_about;
     QSystemTrayIcon* m_icon;
 };

@@ -1,26 +1,12 @@
 #include "core/platform/ini/profile_document.h"
 
+#include "core/platform/files/text_chars.h"
 #include "core/platform/files/text_lines.h"
 
 #include <limits>
 #include <optional>
 
 namespace {
-
-char FoldAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool NamesEqual(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldAscii(a[i]) != FoldAscii(b[i]))
-            return false;
-    return true;
-}
 
 // "[name] anything": the trimmed name between the bracket and the first ']' (or the line end).
 std::optional<std::string_view> SectionHeader(std::string_view line)
@@ -144,7 +130,7 @@ size_t ProfileDocument::FindSection(std::string_view name) const
     std::string scratch;
     for (size_t i = 0; i < LineCount(); ++i) {
         auto header = SectionHeader(LineText(i, scratch));
-        if (header && NamesEqual(*header, name))
+        if (header && EqualIgnoringAsciiCase(*header, name))
             return i;
     }
     return LineCount();
@@ -155,26 +141,43 @@ bool ProfileDocument::HasSection(std::string_view section) const
     return FindSection(Trim(section)) < LineCount();
 }
 
+std::vector<size_t> ProfileDocument::KeyLines(size_t header) const
+{
+    std::vector<size_t> lines;
+    std::string scratch;
+    for (size_t i = header + 1; i < LineCount(); ++i) {
+        const std::string_view text = LineText(i, scratch);
+        if (SectionHeader(text))
+            break;
+        if (ParseKeyLine(text))
+            lines.push_back(i);
+    }
+    return lines;
+}
+
+size_t ProfileDocument::FindKey(std::string_view section, std::string_view key) const
+{
+    key = Trim(key);
+    std::string scratch;
+    for (size_t i : KeyLines(FindSection(Trim(section))))
+        if (!key.empty() && EqualIgnoringAsciiCase(ParseKeyLine(LineText(i, scratch))->key, key))
+            return i;
+    return LineCount();
+}
+
 std::string ProfileDocument::Get(std::string_view section, std::string_view key,
                                  std::string_view defaultValue, size_t bufferSize) const
 {
     const size_t maxChars = bufferSize == 0 ? 0 : bufferSize - 1;
-    key = Trim(key);
+    const size_t line = FindKey(section, key);
+    if (line == LineCount())
+        return CutToCharacters(TrimEnd(defaultValue), maxChars);
     std::string scratch;
-    for (size_t i = FindSection(Trim(section)) + 1; i < LineCount() && !key.empty(); ++i) {
-        const std::string_view text = LineText(i, scratch);
-        if (SectionHeader(text))
-            break;
-        auto entry = ParseKeyLine(text);
-        if (!entry || !NamesEqual(entry->key, key))
-            continue;
-        std::string_view value = entry->value;
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-            value.back() == value.front())
-            value = value.substr(1, value.size() - 2);
-        return CutToCharacters(value, maxChars);
-    }
-    return CutToCharacters(TrimEnd(defaultValue), maxChars);
+    std::string_view value = ParseKeyLine(LineText(line, scratch))->value;
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return CutToCharacters(value, maxChars);
 }
 
 bool ProfileDocument::Set(std::string_view section, std::string_view key, std::string_view value)
@@ -201,23 +204,40 @@ bool ProfileDocument::Set(std::string_view section, std::string_view key, std::s
         InsertLine(LineCount(), keyLine);
         return true;
     }
-    std::string scratch;
-    size_t lastKey = header;
-    for (size_t i = header + 1; i < LineCount(); ++i) {
-        const std::string_view text = LineText(i, scratch);
-        if (SectionHeader(text))
-            break;
-        auto entry = ParseKeyLine(text);
-        if (!entry)
-            continue;
-        if (NamesEqual(entry->key, key)) {
-            if (text.substr(entry->valueStart) != value)
-                ReplaceLine(i, std::string(text.substr(0, entry->valueStart)) + std::string(value));
-            return true;
-        }
-        lastKey = i;
+    if (const size_t line = FindKey(section, key); line < LineCount()) {
+        std::string scratch;
+        const std::string_view text = LineText(line, scratch);
+        const size_t valueStart = ParseKeyLine(text)->valueStart;
+        if (text.substr(valueStart) != value)
+            ReplaceLine(line, std::string(text.substr(0, valueStart)) + std::string(value));
+        return true;
     }
-    InsertLine(lastKey + 1, keyLine);
+    const std::vector<size_t> keyLines = KeyLines(header);
+    InsertLine((keyLines.empty() ? header : keyLines.back()) + 1, keyLine);
+    return true;
+}
+
+std::vector<std::string> ProfileDocument::Keys(std::string_view section) const
+{
+    std::vector<std::string> keys;
+    std::string scratch;
+    for (size_t i : KeyLines(FindSection(Trim(section)))) {
+        const std::string_view key = ParseKeyLine(LineText(i, scratch))->key;
+        bool seen = false;
+        for (const std::string& known : keys)
+            seen = seen || EqualIgnoringAsciiCase(known, key);
+        if (!seen)
+            keys.emplace_back(key);
+    }
+    return keys;
+}
+
+bool ProfileDocument::Remove(std::string_view section, std::string_view key)
+{
+    if (!m_indexed)
+        return false;
+    if (const size_t line = FindKey(section, key); line < LineCount())
+        EraseLine(line);
     return true;
 }
 
@@ -250,6 +270,14 @@ void ProfileDocument::InsertLine(size_t index, std::string_view text)
     m_lineStarts.insert(m_lineStarts.begin() + static_cast<std::ptrdiff_t>(index),
                         static_cast<uint32_t>(at));
     ShiftStarts(index + 1, 0, bytes.size());
+}
+
+void ProfileDocument::EraseLine(size_t line)
+{
+    const LineBounds b = Bounds(line);
+    m_body.erase(b.start, b.end - b.start);
+    m_lineStarts.erase(m_lineStarts.begin() + static_cast<std::ptrdiff_t>(line));
+    ShiftStarts(line, b.end - b.start, 0);
 }
 
 std::string ProfileDocument::Serialize() const

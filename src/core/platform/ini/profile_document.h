@@ -38,6 +38,14 @@ public:
     // in the key name or a key name starting with ';' or '['.
     bool Set(std::string_view section, std::string_view key, std::string_view value);
 
+    // The names of the keys of a section, in file order, each once (as its first line spells
+    // it); none for a missing section.
+    std::vector<std::string> Keys(std::string_view section) const;
+
+    // Removes the first line of the key in the section, as a write of no value does; true when
+    // the key is gone (it may never have been there), false for a document that takes no edits.
+    bool Remove(std::string_view section, std::string_view key);
+
     // The file's bytes: unchanged lines exactly as read, changed and new lines in the file's
     // encoding and line-ending style.
     std::string Serialize() const;
@@ -57,8 +65,13 @@ private:
     std::string_view LineText(size_t line, std::string& scratch) const;
     // The index of the first line of section `name`'s header, or LineCount().
     size_t FindSection(std::string_view name) const;
+    // The key lines of the section whose header is line `header`, in order.
+    std::vector<size_t> KeyLines(size_t header) const;
+    // The index of the first line of the key in the section, or LineCount().
+    size_t FindKey(std::string_view section, std::string_view key) const;
     void ReplaceLine(size_t line, std::string_view text);
     void InsertLine(size_t index, std::string_view text);
+    void EraseLine(size_t line);
     void ShiftStarts(size_t fromLine, size_t oldSize, size_t newSize);
 
     Encoding m_encoding = Encoding::Utf8;

@@ -29,7 +29,7 @@ FileStatus WriteUnlocked(const std::string& path, const std::vector<ProfileWrite
     const bool exists = original.exists;
     ProfileDocument doc = ProfileDocument::Parse(exists ? original.bytes : std::string());
     for (const ProfileWrite& w : writes)
-        if (!doc.Set(w.section, w.key, w.value))
+        if (w.remove ? !doc.Remove(w.section, w.key) : !doc.Set(w.section, w.key, w.value))
             return failed(EINVAL);
     std::string bytes = doc.Serialize();
     if (exists && bytes == original.bytes)

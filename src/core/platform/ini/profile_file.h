@@ -26,6 +26,7 @@ struct ProfileWrite {
     std::string section;
     std::string key;
     std::string value;
+    bool remove = false; // the key's line goes instead (value unused)
 };
 
 // A file read once for many look-ups (loading a profile reads 23 keys). A missing file gives an
