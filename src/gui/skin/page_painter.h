@@ -16,11 +16,19 @@ class QPainter;
 class QString;
 class QWidget;
 
-// The three images of a page: idle look, every control highlighted, every control pressed.
+// The three images of a page: idle look, every control highlighted, every control pressed. The
+// over image shows only under the pointer and in the red LED preview, so it is decoded at its
+// first use instead of with the other two.
 struct PageImages {
+    int page = 0;
     QImage normal;
-    QImage over;
     QImage down;
+
+    const QImage& Over() const;
+
+private:
+    mutable QImage m_over;
+    mutable bool m_overLoaded = false;
 };
 
 // Text colours and the DPI bar colour of each level (the LED preview uses the same order).
@@ -44,6 +52,11 @@ void DrawCentred(QPainter& picture, const QFontMetrics& metrics, const LayoutIte
 
 // The image set of a page (0 main, 1 advanced, 2 colour; any other value is the main page).
 PageImages LoadPageImages(int page);
+
+// After the first paint: decodes the images of the main page and of the other pages that the
+// first paint did not need, on a thread of their own, so that hovering and the first visit of
+// each page find them decoded.
+void DecodePageImagesAhead();
 
 // Copies the item's rectangle of source to the same place of the picture. Parts of the item
 // outside the source copy nothing.
