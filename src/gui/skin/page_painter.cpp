@@ -311,6 +311,25 @@ void DrawPageTexts(QPainter& picture, SkinLayouts& layouts, int page)
     }
 }
 
+namespace {
+
+// Paints the current page over the area (0, 0)-(width, height) of the painter's device.
+void PaintCurrentPage(QPainter& painter, SkinLayouts& layouts, int width, int height)
+{
+    const int page = NormalisedPage(g_currentPage);
+    const PageImages images = LoadPageImages(page);
+    if (images.normal.width() < width || images.normal.height() < height)
+        painter.fillRect(0, 0, width, height, Qt::black);
+    if (!images.normal.isNull())
+        painter.drawImage(QPoint(0, 0), images.normal, QRect(0, 0, width, height));
+
+    DrawPageOverlays(painter, images, layouts, page);
+    DrawHeaderOverlays(painter, images, layouts, page);
+    DrawPageTexts(painter, layouts, page);
+}
+
+} // namespace
+
 const QImage& ComposeCurrentPage(SkinLayouts& layouts)
 {
     static QImage picture;
@@ -318,26 +337,18 @@ const QImage& ComposeCurrentPage(SkinLayouts& layouts)
     const int height = std::max<int>(g_windowHeight, 1);
     if (picture.width() != width || picture.height() != height)
         picture = QImage(width, height, QImage::Format_RGB32);
-
-    const int page = NormalisedPage(g_currentPage);
-    const PageImages images = LoadPageImages(page);
-    if (images.normal.width() < width || images.normal.height() < height)
-        picture.fill(Qt::black);
     QPainter painter(&picture);
-    if (!images.normal.isNull())
-        painter.drawImage(QPoint(0, 0), images.normal, QRect(0, 0, width, height));
-
-    DrawPageOverlays(painter, images, layouts, page);
-    DrawHeaderOverlays(painter, images, layouts, page);
-    DrawPageTexts(painter, layouts, page);
+    PaintCurrentPage(painter, layouts, width, height);
     return picture;
 }
 
 void OnPaint(QWidget* window, SkinLayouts& layouts)
 {
-    const QImage& picture = ComposeCurrentPage(layouts);
+    // The window system's back buffer is the off-screen picture: the page is composed in it and
+    // reaches the screen in one piece when the paint ends.
     QPainter painter(window);
-    painter.drawImage(QPoint(0, 0), picture);
+    PaintCurrentPage(painter, layouts, std::max<int>(g_windowWidth, 1),
+                     std::max<int>(g_windowHeight, 1));
 }
 
 void OnEraseBkgnd(QWidget* window)

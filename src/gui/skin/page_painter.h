@@ -1,6 +1,6 @@
 // Painting of the main window: each paint starts from the current page's normal image, copies
 // single items out of its over and down images according to the settings and the pointer,
-// writes the layout's texts on top and shows the finished picture in one copy.
+// writes the layout's texts on top; the finished picture reaches the screen in one piece.
 #pragma once
 
 #include "core/skin/skin_layout.h"
@@ -70,11 +70,12 @@ void DrawHeaderOverlays(QPainter& picture, const PageImages& images, const SkinL
 // layout's texts (record button, fire time, the two event counts).
 void DrawPageTexts(QPainter& picture, SkinLayouts& layouts, int page);
 
-// Composes the current page (g_currentPage) at window size (g_windowWidth x g_windowHeight).
-// The picture is kept and reused by the next paint.
+// Composes the current page (g_currentPage) at window size (g_windowWidth x g_windowHeight) in
+// a picture of its own, kept and reused by the next call: what the window shows.
 const QImage& ComposeCurrentPage(SkinLayouts& layouts);
 
-// The window's paint: composes the current page and copies it to the window in one go.
+// The window's paint: composes the current page straight into the window's back buffer, which
+// the window system shows in one go when the paint ends.
 void OnPaint(QWidget* window, SkinLayouts& layouts);
 
 // A skinned window is never cleared before its paint: the paint covers every pixel.
