@@ -105,7 +105,31 @@ private:
     bool m_quit = false;
 };
 
+ForegroundResult MissingOrUnusable(StartupMouse mouse)
+{
+    return mouse == StartupMouse::Unusable ? ForegroundResult::Unusable : ForegroundResult::Missing;
+}
+
 } // namespace
+
+ForegroundResult ApplyOnce(int32_t profile)
+{
+    PrintStatus(SelectProfile(g_configPath, profile), g_englishUi == 1);
+    const StartupConnection connection = FindMouseAtStartup();
+    ForegroundResult result = ForegroundResult::Ended;
+    if (connection.mouse != StartupMouse::Ready) {
+        PrintStatus(connection.message, g_englishUi == 1);
+        result = MissingOrUnusable(connection.mouse);
+    } else if (const FileStatus saved = SendSettingsAtStartup(); !saved) {
+        // The mouse has the profile; the save has said what went wrong.
+        PrintStatus(ToStatus(saved), g_englishUi == 1);
+        result = ForegroundResult::Failed;
+    } else {
+        std::fprintf(stderr, "tz608ctl: profile %d sent\n", static_cast<int>(profile));
+    }
+    CloseMouseChannels();
+    return result;
+}
 
 ForegroundResult ApplyInForeground(int32_t profile)
 {
@@ -144,11 +168,9 @@ ForegroundResult ApplyInForeground(int32_t profile)
         loop.Run(signalFd);
         break;
     case StartupMouse::Missing:
-    case StartupMouse::Waiting:             // only a background start of the window utility waits
-        result = ForegroundResult::Missing; // the message was printed and ExitDriver has run
-        break;
+    case StartupMouse::Waiting: // only a background start of the window utility waits
     case StartupMouse::Unusable:
-        result = ForegroundResult::Unusable;
+        result = MissingOrUnusable(connection.mouse); // printed, and ExitDriver has run
         break;
     }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/setting_assignment.h"
 #include "core/config/profile_keys.h"
+#include "core/config/setting_assignment.h"
 
 namespace {
 

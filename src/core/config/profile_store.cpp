@@ -54,23 +54,32 @@ std::string TemplateSection(int32_t number)
     return "CfgReset" + std::to_string(number);
 }
 
-// Replaces the profile settings with `section` of doc; a missing key gives 0.
+// `section` of doc as a load reads it; a missing key gives 0.
+ProfileValues SectionValues(const ProfileDocument& doc, const std::string& section)
+{
+    ProfileValues values{};
+    for (size_t i = 0; i < PROFILE_KEY_COUNT; ++i) {
+        const ProfileKey& key = ProfileKeys()[i];
+        values[i] = LoadedProfileKeyValue(
+            key, ParseLeadingInt(doc.Get(section, key.name, "", key.bufferSize)));
+    }
+    return values;
+}
+
+// Replaces the profile settings with `section` of doc.
 void ApplySection(const ProfileDocument& doc, const std::string& section)
 {
-    for (const ProfileKey& key : ProfileKeys())
-        SetProfileKeyValue(key, ParseLeadingInt(doc.Get(section, key.name, "", key.bufferSize)));
+    SetModelProfileValues(SectionValues(doc, section));
 }
 
 FileStatus LoadProfileLocked(const std::string& path, int32_t number, bool fromTemplate)
 {
-    const std::string section = fromTemplate ? TemplateSection(number) : ProfileSection(number);
     const LoadedProfileFile file = LoadProfileFile(path, INI_FILE_MAX_BYTES);
-    if (!fromTemplate && IsUserProfile(number) && !file.document.HasSection(section)) {
-        ApplyDefaultSettings();
-        g_macroMode2 = 0;
-        return file.status;
-    }
-    ApplySection(file.document, section);
+    if (!fromTemplate && IsUserProfile(number))
+        SetModelProfileValues(StoredProfileValues(file.document, number));
+    else
+        ApplySection(file.document,
+                     fromTemplate ? TemplateSection(number) : ProfileSection(number));
     return file.status;
 }
 
@@ -105,14 +114,28 @@ bool LoadProfileTemplate(const ProfileDocument& document, int32_t number)
     return ApplyExistingSection(document, TemplateSection(number));
 }
 
-FileStatus SaveProfile(const std::string& path, int32_t number)
+ProfileValues StoredProfileValues(const ProfileDocument& document, int32_t number)
+{
+    const std::string section = ProfileSection(number);
+    // A profile of zeros would leave the mouse without a left button and every DPI level off.
+    if (!document.HasSection(section))
+        return BuiltInProfileValues();
+    return SectionValues(document, section);
+}
+
+FileStatus SaveProfileValues(const std::string& path, int32_t number, const ProfileValues& values)
 {
     std::lock_guard lock(g_storeMutex);
     const std::string section = ProfileSection(number);
     std::vector<ProfileWrite> writes;
-    for (const ProfileKey& key : ProfileKeys())
-        writes.push_back({section, key.name, std::to_string(ProfileKeyValue(key))});
+    for (size_t i = 0; i < PROFILE_KEY_COUNT; ++i)
+        writes.push_back({section, ProfileKeys()[i].name, std::to_string(values[i])});
     return WriteProfileStrings(path, writes);
+}
+
+FileStatus SaveProfile(const std::string& path, int32_t number)
+{
+    return SaveProfileValues(path, number, ModelProfileValues());
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // config.ini: the language, the current profile and the numbered profile sections.
 #pragma once
 
+#include "core/config/profile_keys.h"
 #include "core/platform/files/file_status.h"
 
 #include <cstdint>
@@ -43,6 +44,12 @@ bool LoadProfileTemplate(const ProfileDocument& document, int32_t number);
 
 // Writes all profile settings (23 keys) into section Config<number> of path, as one change.
 FileStatus SaveProfile(const std::string& path, int32_t number);
+
+// User profile `number` (1..5) of a file already read, as LoadProfile would put it into the
+// settings model (the built-in profile when the file has no such section), without touching
+// the model; and the values written as SaveProfile writes the model's.
+ProfileValues StoredProfileValues(const ProfileDocument& document, int32_t number);
+FileStatus SaveProfileValues(const std::string& path, int32_t number, const ProfileValues& values);
 // Writes DPI_LEVEL / USB_SPEED only.
 FileStatus SaveDpiLevel(const std::string& path, int32_t number);
 FileStatus SaveReportRate(const std::string& path, int32_t number);

@@ -6,12 +6,15 @@
 // apply a profile over the same socket.
 #pragma once
 
+#include "core/config/setting_assignment.h"
 #include "core/platform/os/unique_fd.h"
+#include "core/session/resident_owner.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QLocalServer;
 
@@ -39,6 +42,11 @@ public:
     using ApplyHandler = std::function<QString(int profile)>;
     void SetApplyHandler(ApplyHandler handler);
 
+    // Carries out a "set N KEY=VALUE..." request, whose values were read already.
+    using ChangeHandler =
+        std::function<ClientChange(int profile, const std::vector<SettingAssignment>& values)>;
+    void SetChangeHandler(ChangeHandler handler);
+
     // $XDG_RUNTIME_DIR/tz608, or /tmp/tz608-<uid> without a runtime folder; created with mode
     // 0700 when missing. Empty when the folder is not a directory owned by this user only.
     static QString PrivateRuntimeFolder();
@@ -50,9 +58,12 @@ private:
     void AcceptConnections();
     // The answer to an "apply N" line; empty for a line that is no such request.
     QByteArray AnswerApply(const QByteArray& line);
+    // The answer to a "set N ..." or "status" line; empty for a line that is no such request.
+    QByteArray AnswerOwnerRequest(const QByteArray& line);
 
     QString m_folder;
     UniqueFd m_lock;
     QLocalServer* m_server = nullptr;
     ApplyHandler m_applyHandler;
+    ChangeHandler m_changeHandler;
 };

@@ -88,7 +88,10 @@ bool CKPL_DUruvaDlg::OnInitDialog()
     case StartupMouse::Missing:
         return true; // no mouse: the utility's normal end
     case StartupMouse::Waiting:
-        m_initialised = true; // the profile goes to the mouse when it is plugged in
+        // The profile goes to the mouse when it is plugged in; the window is one click away
+        // meanwhile.
+        AddTrayIcon();
+        m_initialised = true;
         return true;
     case StartupMouse::Unusable:
         m_startFailed = true;

@@ -3,6 +3,8 @@
 // setting's range.
 #pragma once
 
+#include "core/config/profile_keys.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,3 +30,5 @@ void ApplyAssignments(const std::vector<SettingAssignment>& assignments);
 // DPI level switched on, or a current DPI level that is off. Empty when the settings in the
 // model are fine.
 std::string ProfileProblem();
+// The same for a profile given as values.
+std::string ProfileProblem(const ProfileValues& values);
