@@ -79,4 +79,45 @@ TEST_P(ReplacedSkinFile, ShowsAtTheNextRepaint)
 
 INSTANTIATE_TEST_SUITE_P(CacheOnAndOff, ReplacedSkinFile, testing::Bool());
 
+// Images decoded ahead on their own thread are those of the folder they were asked from, and
+// give way to the file on disk like any other kept image.
+TEST(DecodeSkinImagesAhead, KeepsFoldersApartAndGivesWayToAReplacedFile)
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    ASSERT_TRUE(first.isValid() && second.isValid());
+    const std::string saved = g_skinDir;
+    WriteSolidJpeg(first.path() + "/main_over.jpg", RED_COLOUR, 40, 30);
+    WriteSolidJpeg(first.path() + "/main_down.jpg", GREY_COLOUR, 40, 30);
+    WriteSolidJpeg(second.path() + "/main_over.jpg", BLUE_COLOUR, 40, 30);
+
+    // The folder changes while the images of the first are being decoded.
+    g_skinDir = first.path().toStdString();
+    DecodeSkinImagesAhead({"/main_over.jpg", "/missing.jpg", "/main_down.jpg"});
+    g_skinDir = second.path().toStdString();
+    FinishDecodingAhead();
+    EXPECT_TRUE(Near(LoadSkinImage("/main_over.jpg").pixelColor(5, 5), BLUE_COLOUR));
+    EXPECT_TRUE(LoadSkinImage("/main_down.jpg").isNull());
+
+    g_skinDir = first.path().toStdString();
+    EXPECT_TRUE(Near(LoadSkinImage("/main_over.jpg").pixelColor(5, 5), RED_COLOUR));
+    EXPECT_TRUE(Near(LoadSkinImage("/main_down.jpg").pixelColor(5, 5), GREY_COLOUR));
+    EXPECT_TRUE(LoadSkinImage("/missing.jpg").isNull());
+
+    WriteSolidJpeg(first.path() + "/new.jpg", OVER_COLOUR, 40, 30);
+    ASSERT_EQ(::rename((first.path() + "/new.jpg").toLocal8Bit().constData(),
+                       (first.path() + "/main_over.jpg").toLocal8Bit().constData()),
+              0);
+    EXPECT_TRUE(Near(LoadSkinImage("/main_over.jpg").pixelColor(5, 5), OVER_COLOUR));
+
+    // Turning the kept images off stops a decoding ahead that is still running; nothing it
+    // decoded is kept afterwards.
+    DecodeSkinImagesAhead(std::vector<std::string>(20, "/main_down.jpg"));
+    SetSkinImageCacheEnabled(false);
+    WriteSolidJpeg(first.path() + "/main_down.jpg", PURPLE_COLOUR, 40, 30);
+    EXPECT_TRUE(Near(LoadSkinImage("/main_down.jpg").pixelColor(5, 5), PURPLE_COLOUR));
+    SetSkinImageCacheEnabled(true);
+    g_skinDir = saved;
+}
+
 } // namespace

@@ -189,6 +189,8 @@ private:
     bool m_initialised = false;
     bool m_destroyed = false;
     bool m_startFailed = false;
+    // Set at the first paint, which asks for the other skin images to be decoded ahead.
+    bool m_painted = false;
     // A move of the window by the program itself, where the window manager cannot do it:
     // where the pointer holds the window, relative to its top-left corner.
     bool m_manualDrag = false;

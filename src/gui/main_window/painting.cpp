@@ -6,9 +6,20 @@
 #include "gui/skin/page_painter.h"
 #include "gui/skin/window_shape.h"
 
+#include <QTimer>
+
 void CKPL_DUruvaDlg::paintEvent(QPaintEvent*)
 {
     OnPaint(this, *this);
+    if (m_painted)
+        return;
+    m_painted = true;
+    // The first paint decoded only what it showed; the rest follows once it is on screen, unless
+    // the utility is ending by then.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_destroyed)
+            DecodePageImagesAhead();
+    });
 }
 
 void CKPL_DUruvaDlg::RepaintPage()

@@ -18,6 +18,7 @@
 #include "gui/skin/language_fonts.h"
 #include "gui/skin/page_painter.h"
 #include "gui/skin/qt_translation.h"
+#include "gui/skin/skin_image.h"
 #include "gui/skin/window_shape.h"
 #include "gui/tray/tray_icon.h"
 #include "gui/widgets/advanced_controls.h"
@@ -46,7 +47,8 @@ CKPL_DUruvaDlg::CKPL_DUruvaDlg(QWidget* parent)
 CKPL_DUruvaDlg::~CKPL_DUruvaDlg()
 {
     // The device threads, the notifications and the preview outlive nothing: they stop
-    // before the window they report to goes.
+    // before the window they report to goes; so does the decoding of skin images ahead.
+    StopDecodingAhead();
     StopPreviewThread();
     StopWatchingDeviceChanges();
     SetDeviceWindowCallbacks({});

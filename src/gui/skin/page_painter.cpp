@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,8 +37,17 @@ constexpr int PREVIEW_ITEM = 11;
 
 const QImage& Source(const PageImages& images, bool pressed)
 {
-    return pressed ? images.down : images.over;
+    return pressed ? images.down : images.Over();
 }
+
+// Each page's normal, over and down image.
+constexpr std::array<std::array<const char*, 3>, 3> PAGE_IMAGE_NAMES = {{
+    {"/main_normal.jpg", "/main_over.jpg", "/main_down.jpg"},
+    {"/advanced_normal.jpg", "/advanced_over.jpg", "/advanced_down.jpg"},
+    {"/color_normal_pink.jpg", "/color_over_red.jpg", "/color_down_purple.jpg"},
+}};
+constexpr const char* BLUE_PREVIEW_IMAGE = "/color_over_blue.jpg";
+constexpr const char* DARK_PREVIEW_IMAGE = "/color_normal_gray.jpg";
 
 template <size_t N>
 void CopyItem(QPainter& picture, const QImage& source, const std::array<LayoutItem, N>& items,
@@ -72,7 +82,7 @@ void DrawMainOverlays(QPainter& picture, const PageImages& images, const SkinLay
     CopyItem(picture, images.down, items, g_wheelStatus == 0 ? FIRST_WHEEL_ITEM : FIRST_WHEEL_ITEM + 1);
 
     if (g_hoverMain >= FIRST_BUTTON_BOX_ITEM && g_hoverMain <= LAST_BUTTON_BOX_ITEM)
-        CopyItem(picture, images.over, items, g_hoverMain + BUTTON_HIGHLIGHT_OFFSET);
+        CopyItem(picture, images.Over(), items, g_hoverMain + BUTTON_HIGHLIGHT_OFFSET);
 }
 
 // Width of the filled part of the fire-time bar.
@@ -111,15 +121,15 @@ void DrawColourOverlays(QPainter& picture, const PageImages& images, const SkinL
         CopyItem(picture, images.down, items, g_ledStatus);
 
     if (g_previewDark == 1) {
-        CopyItemImage(picture, LoadSkinImage("/color_normal_gray.jpg"), items[PREVIEW_ITEM]);
+        CopyItemImage(picture, LoadSkinImage(DARK_PREVIEW_IMAGE), items[PREVIEW_ITEM]);
         return;
     }
     switch (g_previewColour) {
     case PREVIEW_BLUE:
-        CopyItemImage(picture, LoadSkinImage("/color_over_blue.jpg"), items[PREVIEW_ITEM]);
+        CopyItemImage(picture, LoadSkinImage(BLUE_PREVIEW_IMAGE), items[PREVIEW_ITEM]);
         break;
     case PREVIEW_RED:
-        CopyItemImage(picture, images.over, items[PREVIEW_ITEM]);
+        CopyItemImage(picture, images.Over(), items[PREVIEW_ITEM]);
         break;
     case PREVIEW_PURPLE:
         CopyItemImage(picture, images.down, items[PREVIEW_ITEM]);
@@ -181,19 +191,35 @@ QString FunctionText(int32_t code)
     return {};
 }
 
+const QImage& PageImages::Over() const
+{
+    if (!m_overLoaded) {
+        m_over = LoadSkinImage(PAGE_IMAGE_NAMES[page][1]);
+        m_overLoaded = true;
+    }
+    return m_over;
+}
+
 PageImages LoadPageImages(int page)
 {
-    switch (NormalisedPage(page)) {
-    case PAGE_ADVANCED:
-        return {LoadSkinImage("/advanced_normal.jpg"), LoadSkinImage("/advanced_over.jpg"),
-                LoadSkinImage("/advanced_down.jpg")};
-    case PAGE_COLOUR:
-        return {LoadSkinImage("/color_normal_pink.jpg"), LoadSkinImage("/color_over_red.jpg"),
-                LoadSkinImage("/color_down_purple.jpg")};
-    default:
-        return {LoadSkinImage("/main_normal.jpg"), LoadSkinImage("/main_over.jpg"),
-                LoadSkinImage("/main_down.jpg")};
+    PageImages images;
+    images.page = NormalisedPage(page);
+    images.normal = LoadSkinImage(PAGE_IMAGE_NAMES[images.page][0]);
+    images.down = LoadSkinImage(PAGE_IMAGE_NAMES[images.page][2]);
+    return images;
+}
+
+void DecodePageImagesAhead()
+{
+    // The pointer is most likely to move over the main page first.
+    std::vector<std::string> names = {PAGE_IMAGE_NAMES[PAGE_MAIN][1]};
+    for (int page : {PAGE_ADVANCED, PAGE_COLOUR}) {
+        for (const char* name : PAGE_IMAGE_NAMES[page])
+            names.emplace_back(name);
     }
+    names.emplace_back(BLUE_PREVIEW_IMAGE);
+    names.emplace_back(DARK_PREVIEW_IMAGE);
+    DecodeSkinImagesAhead(std::move(names));
 }
 
 void CopyItemImage(QPainter& picture, const QImage& source, const LayoutItem& item)
@@ -285,6 +311,25 @@ void DrawPageTexts(QPainter& picture, SkinLayouts& layouts, int page)
     }
 }
 
+namespace {
+
+// Paints the current page over the area (0, 0)-(width, height) of the painter's device.
+void PaintCurrentPage(QPainter& painter, SkinLayouts& layouts, int width, int height)
+{
+    const int page = NormalisedPage(g_currentPage);
+    const PageImages images = LoadPageImages(page);
+    if (images.normal.width() < width || images.normal.height() < height)
+        painter.fillRect(0, 0, width, height, Qt::black);
+    if (!images.normal.isNull())
+        painter.drawImage(QPoint(0, 0), images.normal, QRect(0, 0, width, height));
+
+    DrawPageOverlays(painter, images, layouts, page);
+    DrawHeaderOverlays(painter, images, layouts, page);
+    DrawPageTexts(painter, layouts, page);
+}
+
+} // namespace
+
 const QImage& ComposeCurrentPage(SkinLayouts& layouts)
 {
     static QImage picture;
@@ -292,26 +337,18 @@ const QImage& ComposeCurrentPage(SkinLayouts& layouts)
     const int height = std::max<int>(g_windowHeight, 1);
     if (picture.width() != width || picture.height() != height)
         picture = QImage(width, height, QImage::Format_RGB32);
-
-    const int page = NormalisedPage(g_currentPage);
-    const PageImages images = LoadPageImages(page);
-    if (images.normal.width() < width || images.normal.height() < height)
-        picture.fill(Qt::black);
     QPainter painter(&picture);
-    if (!images.normal.isNull())
-        painter.drawImage(QPoint(0, 0), images.normal, QRect(0, 0, width, height));
-
-    DrawPageOverlays(painter, images, layouts, page);
-    DrawHeaderOverlays(painter, images, layouts, page);
-    DrawPageTexts(painter, layouts, page);
+    PaintCurrentPage(painter, layouts, width, height);
     return picture;
 }
 
 void OnPaint(QWidget* window, SkinLayouts& layouts)
 {
-    const QImage& picture = ComposeCurrentPage(layouts);
+    // The window system's back buffer is the off-screen picture: the page is composed in it and
+    // reaches the screen in one piece when the paint ends.
     QPainter painter(window);
-    painter.drawImage(QPoint(0, 0), picture);
+    PaintCurrentPage(painter, layouts, std::max<int>(g_windowWidth, 1),
+                     std::max<int>(g_windowHeight, 1));
 }
 
 void OnEraseBkgnd(QWidget* window)

@@ -1,6 +1,6 @@
 // Painting of the main window: each paint starts from the current page's normal image, copies
 // single items out of its over and down images according to the settings and the pointer,
-// writes the layout's texts on top and shows the finished picture in one copy.
+// writes the layout's texts on top; the finished picture reaches the screen in one piece.
 #pragma once
 
 #include "core/skin/skin_layout.h"
@@ -16,11 +16,19 @@ class QPainter;
 class QString;
 class QWidget;
 
-// The three images of a page: idle look, every control highlighted, every control pressed.
+// The three images of a page: idle look, every control highlighted, every control pressed. The
+// over image shows only under the pointer and in the red LED preview, so it is decoded at its
+// first use instead of with the other two.
 struct PageImages {
+    int page = 0;
     QImage normal;
-    QImage over;
     QImage down;
+
+    const QImage& Over() const;
+
+private:
+    mutable QImage m_over;
+    mutable bool m_overLoaded = false;
 };
 
 // Text colours and the DPI bar colour of each level (the LED preview uses the same order).
@@ -45,6 +53,11 @@ void DrawCentred(QPainter& picture, const QFontMetrics& metrics, const LayoutIte
 // The image set of a page (0 main, 1 advanced, 2 colour; any other value is the main page).
 PageImages LoadPageImages(int page);
 
+// After the first paint: decodes the images of the main page and of the other pages that the
+// first paint did not need, on a thread of their own, so that hovering and the first visit of
+// each page find them decoded.
+void DecodePageImagesAhead();
+
 // Copies the item's rectangle of source to the same place of the picture. Parts of the item
 // outside the source copy nothing.
 void CopyItemImage(QPainter& picture, const QImage& source, const LayoutItem& item);
@@ -57,11 +70,12 @@ void DrawHeaderOverlays(QPainter& picture, const PageImages& images, const SkinL
 // layout's texts (record button, fire time, the two event counts).
 void DrawPageTexts(QPainter& picture, SkinLayouts& layouts, int page);
 
-// Composes the current page (g_currentPage) at window size (g_windowWidth x g_windowHeight).
-// The picture is kept and reused by the next paint.
+// Composes the current page (g_currentPage) at window size (g_windowWidth x g_windowHeight) in
+// a picture of its own, kept and reused by the next call: what the window shows.
 const QImage& ComposeCurrentPage(SkinLayouts& layouts);
 
-// The window's paint: composes the current page and copies it to the window in one go.
+// The window's paint: composes the current page straight into the window's back buffer, which
+// the window system shows in one go when the paint ends.
 void OnPaint(QWidget* window, SkinLayouts& layouts);
 
 // A skinned window is never cleared before its paint: the paint covers every pixel.

@@ -6,8 +6,11 @@
 
 #include <QString>
 
+#include <atomic>
 #include <map>
-#include <string>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -37,8 +40,14 @@ struct CachedImage {
 // and the old entries are dropped.
 constexpr size_t MAX_CACHED_IMAGES = 32;
 
+// The kept images are shared by the GUI thread and the thread that decodes ahead; decoding
+// itself runs outside the lock.
+std::mutex g_cacheMutex;
 bool g_cacheEnabled = true;
 std::map<std::string, CachedImage> g_imageCache;
+
+std::thread g_aheadThread;
+std::atomic<bool> g_stopAhead{false};
 
 QImage Decode(const std::string& path)
 {
@@ -50,29 +59,52 @@ QImage Decode(const std::string& path)
     return image;
 }
 
+// The identity of a regular file; none for a missing file or anything else.
+std::optional<FileIdentity> IdentityOf(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+QImage LoadKept(const std::string& path)
+{
+    const std::optional<FileIdentity> identity = IdentityOf(path);
+    {
+        std::lock_guard lock(g_cacheMutex);
+        if (!identity) {
+            g_imageCache.erase(path);
+            return {};
+        }
+        if (g_cacheEnabled) {
+            const auto found = g_imageCache.find(path);
+            if (found != g_imageCache.end() && found->second.identity == *identity)
+                return found->second.image;
+        }
+    }
+
+    QImage image = Decode(path);
+    std::lock_guard lock(g_cacheMutex);
+    if (!g_cacheEnabled)
+        return image;
+    if (!g_imageCache.contains(path) && g_imageCache.size() >= MAX_CACHED_IMAGES)
+        g_imageCache.clear();
+    g_imageCache[path] = CachedImage{*identity, image};
+    return image;
+}
+
 } // namespace
 
 QImage LoadSkinImage(std::string_view name)
 {
+    return LoadKept(g_skinDir + std::string(name));
+}
+
+QImage ReadSkinImage(std::string_view name)
+{
     const std::string path = g_skinDir + std::string(name);
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        g_imageCache.erase(path);
-        return {};
-    }
-    if (!g_cacheEnabled)
-        return Decode(path);
-
-    const FileIdentity identity{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
-    auto found = g_imageCache.find(path);
-    if (found != g_imageCache.end() && found->second.identity == identity)
-        return found->second.image;
-
-    QImage image = Decode(path);
-    if (found == g_imageCache.end() && g_imageCache.size() >= MAX_CACHED_IMAGES)
-        g_imageCache.clear();
-    g_imageCache[path] = CachedImage{identity, image};
-    return image;
+    return IdentityOf(path) ? Decode(path) : QImage();
 }
 
 QSize ImageSize(const QImage& image)
@@ -82,7 +114,35 @@ QSize ImageSize(const QImage& image)
 
 void SetSkinImageCacheEnabled(bool enabled)
 {
+    if (!enabled)
+        StopDecodingAhead();
+    std::lock_guard lock(g_cacheMutex);
     g_cacheEnabled = enabled;
     if (!enabled)
         g_imageCache.clear();
+}
+
+void DecodeSkinImagesAhead(std::vector<std::string> names)
+{
+    StopDecodingAhead();
+    g_stopAhead = false;
+    g_aheadThread = std::thread([folder = g_skinDir, names = std::move(names)] {
+        for (const std::string& name : names) {
+            if (g_stopAhead)
+                return;
+            LoadKept(folder + name);
+        }
+    });
+}
+
+void StopDecodingAhead()
+{
+    g_stopAhead = true;
+    FinishDecodingAhead();
+}
+
+void FinishDecodingAhead()
+{
+    if (g_aheadThread.joinable())
+        g_aheadThread.join();
 }

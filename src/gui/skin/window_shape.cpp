@@ -83,7 +83,8 @@ void ApplyWindowShape(QWidget* window, const QRegion& region)
 
 void ShapeMainWindow(QWidget* window)
 {
-    const QImage mask = LoadSkinImage("/main_mask.jpg");
+    // Read once for the outline, and not kept.
+    const QImage mask = ReadSkinImage("/main_mask.jpg");
     QSize size;
     QRegion outline;
     if (!mask.isNull()) {
