@@ -168,3 +168,24 @@ TEST_F(WarningDialogTest, AnAutomatedRunTakesTheDefaultAnswerWithoutWaiting)
 }
 
 } // namespace
+
+namespace {
+
+
+
+TEST_F(WarningDialogTest, OutsideItsOutlineItIsTransparent)
+{
+    Run([&](WarningDlg* d) {
+        EXPECT_TRUE(d->testAttribute(Qt::WA_TranslucentBackground));
+        QImage picture(d->size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        d->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::IgnoreMask);
+        // The skin cuts the top-left and bottom-right corners.
+        EXPECT_EQ(qAlpha(picture.pixel(1, 1)), 0);
+        EXPECT_EQ(qAlpha(picture.pixel(d->width() - 2, d->height() - 2)), 0);
+        EXPECT_EQ(qAlpha(picture.pixel(d->width() / 2, d->height() / 2)), 255);
+        SendKey(d, Qt::Key_Escape);
+    });
+}
+
+} // namespace

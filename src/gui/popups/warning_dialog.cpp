@@ -116,6 +116,7 @@ void WarningDlg::keyPressEvent(QKeyEvent* event)
 void WarningDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    ClipToShape(painter, this);
     const QImage normal = LoadSkinImage("/warning_normal.jpg");
     if (normal.width() < width() || normal.height() < height())
         painter.fillRect(rect(), Qt::black);

@@ -8,6 +8,7 @@
 #include "core/skin/preview_thread.h"
 #include "gui/skin/language_fonts.h"
 #include "gui/skin/skin_image.h"
+#include "gui/skin/window_shape.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -311,6 +312,7 @@ void OnPaint(QWidget* window, SkinLayouts& layouts)
 {
     const QImage& picture = ComposeCurrentPage(layouts);
     QPainter painter(window);
+    ClipToShape(painter, window);
     painter.drawImage(QPoint(0, 0), picture);
 }
 
