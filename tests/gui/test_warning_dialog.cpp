@@ -1,5 +1,6 @@
 // The warning dialog on the shipped skin: its answers, its looks and place, and its end when
 // the main window goes while it waits.
+#include "gui/popups/popup_position.h"
 #include "gui/popups/warning_dialog.h"
 #include "gui/popups/warning_dlg.h"
 #include "gui/skin/skin_image.h"
@@ -172,6 +173,32 @@ TEST_F(WarningDialogTest, AnAutomatedRunTakesTheDefaultAnswerWithoutWaiting)
 namespace {
 
 
+TEST_F(WarningDialogTest, BelowItsBoxOrAboveItWhenThereIsNoRoomBelow)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* what;
+        int boxTop;
+        bool above;
+    } cases[] = {
+        {"room below", area.top() + 100, false},
+        {"at the bottom", area.bottom() - 60, true},
+    };
+    for (const auto& c : cases) {
+        g_popupBox = QRect(area.left() + 50, c.boxTop, 166, 32);
+        g_popupX = g_popupBox.left();
+        g_popupY = g_popupBox.bottom() + 1;
+        Run([&](WarningDlg* d) {
+            EXPECT_FALSE(d->geometry().intersects(g_popupBox)) << c.what;
+            EXPECT_EQ(d->x(), g_popupBox.left()) << c.what;
+            if (c.above)
+                EXPECT_EQ(d->geometry().bottom() + 1, g_popupBox.top()) << c.what;
+            else
+                EXPECT_EQ(d->y(), g_popupBox.bottom() + 1) << c.what;
+            SendKey(d, Qt::Key_Escape);
+        });
+    }
+}
 
 TEST_F(WarningDialogTest, OutsideItsOutlineItIsTransparent)
 {

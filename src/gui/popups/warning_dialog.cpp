@@ -59,7 +59,7 @@ WarningDlg::WarningDlg(QWidget* mainWindow)
         setFixedSize(size);
         ApplyWindowShape(this, RegionFromMask(mask, size.width(), size.height()));
     }
-    move(PlaceOnScreen(QPoint(g_popupX, g_popupY), this->size(), mainWindow));
+    move(PlaceBesideBox(this->size(), mainWindow));
 }
 
 int WarningDlg::ButtonAt(QPoint point)
