@@ -1,5 +1,6 @@
 // The utility's windows under a real window manager with a task bar and a tray (icewm): popups
-// near the bottom of the screen open above their box.
+// near the bottom of the screen open above their box; the warning is a dialog of the main
+// window, not a task-bar entry of its own.
 #include "utility_on_x.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t START_REPORTS = 14; // profile 1 of the shipped config.ini
+constexpr int LEFT_CLICK_BOX = 25;   // button 0, the only one with the left click: warns first
 constexpr int MUTE_BOX = 28;         // button 3, the lowest box of its column
 
 class IcewmSession : public testing::Test, public UtilityOnX {
@@ -55,6 +57,18 @@ protected:
         return box;
     }
 
+    // The utility's visible windows of a size, other than the main window.
+    std::vector<std::string> WindowsOfSize(int width, int height)
+    {
+        std::vector<std::string> found;
+        for (const std::string& id : m_x->Windows({"--onlyvisible", "--class", "^tz608$"})) {
+            const auto g = Geometry(id);
+            if (id != m_window && g[2] == width && g[3] == height)
+                found.push_back(id);
+        }
+        return found;
+    }
+
     std::string m_window;
 };
 
@@ -83,6 +97,37 @@ TEST_F(IcewmSession, NearTheScreensBottomTheFunctionMenuOpensAboveItsBox)
     EXPECT_EQ(menu[1] + menu[3], box[1]) << "not right above the box";
     EXPECT_EQ(menu[0], box[0]);
     EXPECT_GE(menu[1], 0);
+}
+
+TEST_F(IcewmSession, TheWarningIsADialogOfTheMainWindowAboveItsBoxAndOffTheTaskBar)
+{
+    m_envOverrides["TZ608_NONINTERACTIVE"] = std::nullopt; // the warning is shown
+    Start();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    MoveWindow(100, 600);
+    if (HasFatalFailure())
+        return;
+    const auto box = BoxOnScreen(LEFT_CLICK_BOX);
+    ClickItem(LEFT_CLICK_BOX);
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(WaitUntil([&] { return !(warnings = WindowsOfSize(420, 170)).empty(); }))
+        << m_utility->Output();
+    const std::string warning = warnings.front();
+
+    EXPECT_NE(X("xprop", {"-id", warning, "_NET_WM_STATE"}).find("_NET_WM_STATE_SKIP_TASKBAR"),
+              std::string::npos);
+    char mainHex[32];
+    std::snprintf(mainHex, sizeof mainHex, "0x%lx", std::stoul(m_window));
+    EXPECT_NE(X("xprop", {"-id", warning, "WM_TRANSIENT_FOR"}).find(mainHex), std::string::npos)
+        << X("xprop", {"-id", warning, "WM_TRANSIENT_FOR"});
+    const auto rect = Geometry(warning);
+    EXPECT_FALSE(Overlap(rect, box))
+        << "the warning at " << rect[1] << " over the box at " << box[1];
+
+    Xdotool({"key", "--window", warning, "Escape"});
+    EXPECT_TRUE(WaitUntil([&] { return WindowsOfSize(420, 170).empty(); }));
+    EXPECT_TRUE(m_utility->Running());
 }
 
 } // namespace

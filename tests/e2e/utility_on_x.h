@@ -88,6 +88,8 @@ public:
             // The tray is the test display's (XEmbed), never a desktop's over D-Bus.
             {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
         });
+        for (const auto& [name, value] : m_envOverrides)
+            env.insert_or_assign(name, value);
         m_utility = std::make_unique<ChildProcess>(exe.string(), std::vector<std::string>{}, env);
         WaitUntil([&] { return !m_utility->Running() || !WindowId().empty(); });
         if (WindowId().empty())
@@ -212,6 +214,9 @@ public:
     }
 
     TempDir m_temp;
+    // Changes to the utility's environment on top of the above (a test's own session bus, an
+    // interactive run).
+    ChildProcess::EnvChanges m_envOverrides;
     std::unique_ptr<XDisplay> m_x;
     std::string m_config;
     std::string m_log;

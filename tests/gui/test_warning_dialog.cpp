@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -172,6 +173,17 @@ TEST_F(WarningDialogTest, AnAutomatedRunTakesTheDefaultAnswerWithoutWaiting)
 
 namespace {
 
+TEST_F(WarningDialogTest, IsADialogOfTheMainWindow)
+{
+    Run([&](WarningDlg* d) {
+        ASSERT_TRUE(d->windowHandle());
+        // A transient window of the main window: the window manager keeps it with its owner.
+        EXPECT_EQ(d->windowHandle()->transientParent(), m_owner->windowHandle());
+        EXPECT_EQ(d->windowType(), Qt::Dialog);
+        EXPECT_TRUE(d->isModal());
+        SendKey(d, Qt::Key_Escape);
+    });
+}
 
 TEST_F(WarningDialogTest, BelowItsBoxOrAboveItWhenThereIsNoRoomBelow)
 {

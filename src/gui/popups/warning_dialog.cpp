@@ -9,6 +9,7 @@
 #include "gui/skin/page_painter.h"
 #include "gui/skin/skin_image.h"
 #include "gui/skin/window_shape.h"
+#include "gui/skin/x11_window.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -60,6 +61,8 @@ WarningDlg::WarningDlg(QWidget* mainWindow)
         ApplyWindowShape(this, RegionFromMask(mask, size.width(), size.height()));
     }
     move(PlaceBesideBox(this->size(), mainWindow));
+    // A dialog of the main window, not a window of its own in the task bar.
+    KeepOffTaskbar(this);
 }
 
 int WarningDlg::ButtonAt(QPoint point)
