@@ -1,9 +1,12 @@
-// The utility's windows under a real window manager with a task bar and a tray (icewm): popups
-// near the bottom of the screen open above their box; the warning is a dialog of the main
-// window, not a task-bar entry of its own.
+// The utility's windows under a real window manager with a task bar and a tray (icewm): a
+// window minimised with its own "–", restored from the task bar and closed to the tray comes
+// back normal; popups near the bottom of the screen open above their box; the warning is a
+// dialog of the main window, not a task-bar entry of its own.
 #include "utility_on_x.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace fs = std::filesystem;
 
@@ -36,6 +39,12 @@ protected:
     {
         return m_x->Run(tool, args);
     }
+    std::string WindowState() { return X("xprop", {"-id", m_window, "WM_STATE"}); }
+    bool WindowStateIs(const std::string& state)
+    {
+        return WindowState().find("window state: " + state) != std::string::npos;
+    }
+
     // Moves the main window so that its top-left corner is at (x, y).
     void MoveWindow(int x, int y)
     {
@@ -75,6 +84,38 @@ protected:
 bool Overlap(const std::array<int, 4>& a, const std::array<int, 4>& b)
 {
     return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+}
+
+TEST_F(IcewmSession, AWindowMinimisedByItsOwnButtonComesBackNormalAfterTheTray)
+{
+    Start();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    ClickItem(MINIMISE_ITEM);
+    ASSERT_TRUE(WaitUntil([&] { return WindowStateIs("Iconic"); })) << WindowState();
+    // The task bar's click on the window's button.
+    X("xdotool", {"windowactivate", "--sync", m_window});
+    ASSERT_TRUE(WaitUntil([&] { return WindowStateIs("Normal"); })) << WindowState();
+
+    ClickItem(CLOSE_ITEM);
+    ASSERT_TRUE(WaitUntil([&] { return WindowId().empty(); })) << m_utility->Output();
+    // The tray icon, the utility's smallest window.
+    std::string icon;
+    ASSERT_TRUE(WaitUntil([&] {
+        std::vector<std::pair<int, std::string>> found;
+        for (const std::string& id : m_x->Windows({"--onlyvisible", "--class", "^tz608$"})) {
+            const auto g = Geometry(id);
+            found.push_back({g[2] * g[3], id});
+        }
+        std::sort(found.begin(), found.end());
+        if (!found.empty())
+            icon = found.front().second;
+        return !icon.empty();
+    })) << "no tray icon";
+    const auto g = Geometry(icon);
+    ClickAt({g[0] + g[2] / 2, g[1] + g[3] / 2});
+    EXPECT_TRUE(WaitUntil([&] { return WindowStateIs("Normal") && !WindowId().empty(); }))
+        << WindowState();
 }
 
 TEST_F(IcewmSession, NearTheScreensBottomTheFunctionMenuOpensAboveItsBox)

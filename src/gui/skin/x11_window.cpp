@@ -63,3 +63,24 @@ void KeepOffTaskbar(QWidget* window)
                         static_cast<uint32_t>(states.size()), states.data());
     xcb_flush(c);
 }
+
+void MapNormalNextTime(QWidget* window)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || !window || !window->testAttribute(Qt::WA_WState_Created))
+        return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    // WM_HINTS: flags, input, initial_state, icon pixmap, icon window, icon x and y, icon mask,
+    // window group.
+    constexpr uint32_t STATE_HINT = 1u << 1;
+    constexpr uint32_t NORMAL_STATE = 1;
+    std::vector<uint32_t> hints = Property(c, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS);
+    hints.resize(9, 0);
+    if ((hints[0] & STATE_HINT) && hints[2] == NORMAL_STATE)
+        return;
+    hints[0] |= STATE_HINT;
+    hints[2] = NORMAL_STATE;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                        static_cast<uint32_t>(hints.size()), hints.data());
+    xcb_flush(c);
+}
