@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -83,4 +84,26 @@ void MapNormalNextTime(QWidget* window)
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
                         static_cast<uint32_t>(hints.size()), hints.data());
     xcb_flush(c);
+}
+
+bool XEmbedTrayPresent()
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return false;
+    // The screen number of DISPLAY (":0.1" is screen 1), 0 when it names none.
+    int screen = 0;
+    if (const char* display = std::getenv("DISPLAY")) {
+        const char* dot = std::strrchr(display, '.');
+        const char* colon = std::strrchr(display, ':');
+        if (dot && colon && dot > colon)
+            screen = std::atoi(dot + 1);
+    }
+    const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(screen);
+    const xcb_atom_t selection = Atom(c, name.c_str());
+    if (selection == XCB_ATOM_NONE)
+        return false;
+    Reply<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
+    return reply && reply->owner != XCB_WINDOW_NONE;
 }

@@ -1,5 +1,6 @@
-// Window-manager hints that Qt does not give an X11 window. Each does nothing on other
-// platforms (the offscreen one of the tests, a Wayland session run natively).
+// What Qt does not do for an X11 window: window-manager hints, and asking whether an XEmbed tray
+// runs. Each does nothing (or answers no) on other platforms: the offscreen one of the tests, a
+// Wayland session run natively.
 #pragma once
 
 class QWidget;
@@ -12,3 +13,6 @@ void KeepOffTaskbar(QWidget* window);
 // to iconic, and a restore through the window manager leaves it so: the next show of a hidden
 // window would then map it iconic. Call while the window is hidden, before it is shown.
 void MapNormalNextTime(QWidget* window);
+
+// Whether an XEmbed tray (a system-tray selection owner) runs on the display now.
+bool XEmbedTrayPresent();
