@@ -1,5 +1,6 @@
 #include "cli/foreground_apply.h"
 
+#include "cli/status_line.h"
 #include "core/device/device_link.h"
 #include "core/device/device_threads.h"
 #include "core/device/device_window.h"
@@ -8,10 +9,10 @@
 #include "core/model/settings_model.h"
 #include "core/platform/os/signal_pipe.h"
 #include "core/platform/os/unique_fd.h"
+#include "core/session/current_profile.h"
 #include "core/session/device_startup.h"
 #include "core/session/exit_driver.h"
 #include "core/session/send_all.h"
-#include "core/skin/pointer_actions.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -116,8 +117,8 @@ ForegroundResult ApplyInForeground(int32_t profile)
     }
 
     // As a click on the profile: it becomes current and is loaded; Apply then sends and saves.
-    SelectProfile(g_configPath, profile);
-    ReadMacroTables();
+    PrintStatus(SelectProfile(g_configPath, profile), g_englishUi == 1);
+    PrintStatus(ReadMacroTables(), g_englishUi == 1);
 
     SetDeviceWindowCallbacks({
         .repaint = {},
@@ -128,7 +129,12 @@ ForegroundResult ApplyInForeground(int32_t profile)
     StartDeviceThreads();
 
     ForegroundResult result = ForegroundResult::Ended;
-    switch (ConnectMouseAtStartup()) {
+    const StartupConnection connection = ConnectMouseAtStartup();
+    if (!connection.message) {
+        PrintStatus(connection.message, g_englishUi == 1);
+        ExitDriver();
+    }
+    switch (connection.mouse) {
     case StartupMouse::Ready:
         SendSettingsAtStartup();
         std::fprintf(stderr,
@@ -139,7 +145,7 @@ ForegroundResult ApplyInForeground(int32_t profile)
         break;
     case StartupMouse::Missing:
     case StartupMouse::Waiting:             // only a background start of the window utility waits
-        result = ForegroundResult::Missing; // the message was shown and ExitDriver has run
+        result = ForegroundResult::Missing; // the message was printed and ExitDriver has run
         break;
     case StartupMouse::Unusable:
         result = ForegroundResult::Unusable;

@@ -12,7 +12,6 @@
 #include "core/config/profile_store.h"
 #include "core/model/settings_model.h"
 #include "core/platform/os/instance_socket.h"
-#include "core/platform/diag/message_box.h"
 
 #include <cerrno>
 #include <climits>
@@ -116,7 +115,7 @@ int Show(const std::vector<std::string>& args)
     int32_t profile = 0;
     if (const int status = ProfileOrCurrent("show", args, &profile); status != EXIT_OK)
         return status;
-    LoadProfile(g_configPath, profile, false);
+    PrintStatus(LoadProfile(g_configPath, profile, false), g_englishUi == 1);
     std::fputs(ProfileText(profile, profile == g_curConfig).c_str(), stdout);
     return EXIT_OK;
 }
@@ -133,7 +132,7 @@ int Set(const std::vector<std::string>& args)
         ParseAssignments(std::vector<std::string>(args.begin() + 1, args.end()), &error);
     if (!assignments)
         return Usage(error + "; nothing was changed");
-    LoadProfile(g_configPath, profile, false);
+    PrintStatus(LoadProfile(g_configPath, profile, false), g_englishUi == 1);
     ApplyAssignments(*assignments);
     if (const std::string problem = ProfileProblem(); !problem.empty())
         return Usage("profile " + std::to_string(profile) + ": " + problem +
@@ -188,7 +187,7 @@ int Export(const std::vector<std::string>& args)
         return Usage("export needs a profile number and a file");
     if (!ParseProfile(args[0], &profile))
         return BadProfile(args[0]);
-    LoadProfile(g_configPath, profile, false);
+    PrintStatus(LoadProfile(g_configPath, profile, false), g_englishUi == 1);
     if (const FileStatus saved = ExportProfile(args[1]); !saved)
         return SaveFailed(saved);
     return EXIT_OK;
@@ -248,10 +247,6 @@ int main(int argc, char** argv)
         std::printf("tz608ctl %s\n", TZ608_VERSION);
         return EXIT_OK;
     }
-    // Messages meant for a box go to standard error under the tool's name.
-    SetMessageBoxHandler(
-        [](const std::string& text) { std::fprintf(stderr, "tz608ctl: %s\n", text.c_str()); });
-
     if (command == "autostart")
         return Autostart(args);
     if (command == "status") {

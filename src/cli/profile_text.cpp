@@ -1,5 +1,6 @@
 #include "cli/profile_text.h"
 
+#include "cli/status_line.h"
 #include "core/config/profile_keys.h"
 #include "core/model/settings_model.h"
 #include "core/skin/pointer_actions.h"
@@ -45,10 +46,14 @@ std::string FunctionName(int32_t code)
 
 std::string ProfileText(int32_t number, bool current)
 {
-    // A missing layout file has said so on standard error; the numbers still tell everything.
+    // A missing layout file says so on standard error; the numbers still tell everything.
     SkinLayouts layouts;
-    const bool mainNames = LoadMainLayout(layouts);
-    const bool colourNames = LoadColourLayout(layouts);
+    const LayoutLoad main = LoadMainLayout(layouts);
+    const LayoutLoad colour = LoadColourLayout(layouts);
+    PrintStatus(main.messages, g_englishUi == 1);
+    PrintStatus(colour.messages, g_englishUi == 1);
+    const bool mainNames = main.loaded;
+    const bool colourNames = colour.loaded;
     auto mainText = [&](int item) { return mainNames ? layouts.m_mainTexts[item] : ""; };
 
     std::string text = "Profile " + std::to_string(number) + (current ? " (current)" : "") + "\n";

@@ -2,6 +2,7 @@
 
 #include "core/config/profile_keys.h"
 #include "core/model/function_choice.h"
+#include "core/model/settings_limits.h"
 #include "core/model/settings_model.h"
 
 #include <algorithm>

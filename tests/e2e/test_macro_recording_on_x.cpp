@@ -55,9 +55,9 @@ TEST_F(MacroRecordingOnX, ARecordedMacroKeepsItsPausesAndAButtonPlaysIt)
     // Button 4 of profile 2 plays the macro after Apply.
     ASSERT_TRUE(WriteProfileString(m_config, "Config2", "K4",
                                    std::to_string(FIRST_USER_MACRO_FUNCTION + index)));
-    ClickItem(MAIN_TAB_ITEM);
-    ClickItem(FIRST_PROFILE_ITEM + 1); // profile 2
-    ClickItem(APPLY_ITEM);
+    ClickItem(MainItem::MAIN_TAB);
+    ClickItem(MainItem::FIRST_PROFILE + 1); // profile 2
+    ClickItem(MainItem::APPLY);
     const size_t applied = 2 * PREPARED_PROFILE_2_REPORTS.size();
     ASSERT_TRUE(WaitUntil([&] { return Features(m_log).size() >= applied; }))
         << m_utility->Output();

@@ -15,7 +15,6 @@
 #include <sstream>
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -65,17 +64,27 @@ protected:
 
 TEST_P(PointerOnX, AProfileButtonLoadsAndApplySendsThatProfile)
 {
-    ClickItem(5); // profile 2
-    // Nothing may reach the mouse or the file before apply; give the click time to land.
-    std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(Features(m_log).size(), StartReports());
-    EXPECT_EQ(CurConfig(), "1");
+    const std::vector<std::string> profile1 = Features(m_log);
+    ASSERT_NE(profile1, PREPARED_PROFILE_2_REPORTS);
 
-    ClickItem(3); // apply
+    // Nothing may reach the mouse or the file before apply. The barrier: profile 1 and apply,
+    // clicked after profile 2, send profile 1; had the click on profile 2 sent anything, it
+    // would come first.
+    ClickItem(MainItem::FIRST_PROFILE + 1);
+    ClickItem(MainItem::FIRST_PROFILE);
+    ClickItem(MainItem::APPLY);
     ASSERT_TRUE(WaitUntil([&] { return Features(m_log).size() >= 2 * StartReports(); }))
         << m_utility->Output();
-    const std::vector<std::string> sent = Features(m_log);
-    EXPECT_EQ(std::vector<std::string>(sent.begin() + StartReports(), sent.end()),
+    std::vector<std::string> sent = Features(m_log);
+    EXPECT_EQ(std::vector<std::string>(sent.begin() + StartReports(), sent.end()), profile1);
+    EXPECT_EQ(CurConfig(), "1");
+
+    ClickItem(MainItem::FIRST_PROFILE + 1);
+    ClickItem(MainItem::APPLY);
+    ASSERT_TRUE(WaitUntil([&] { return Features(m_log).size() >= 3 * StartReports(); }))
+        << m_utility->Output();
+    sent = Features(m_log);
+    EXPECT_EQ(std::vector<std::string>(sent.begin() + 2 * StartReports(), sent.end()),
               PREPARED_PROFILE_2_REPORTS);
     EXPECT_EQ(CurConfig(), "2");
 }
@@ -111,7 +120,7 @@ TEST_P(PointerOnX, AFunctionChosenInTheMenuReachesTheMouseOnApply)
     EXPECT_EQ(Features(m_log), atStart);
     EXPECT_NE(GetProfileString(m_config, "Config1", "K1", "", 5), "4");
 
-    ClickItem(3); // apply
+    ClickItem(MainItem::APPLY);
     ASSERT_TRUE(WaitUntil([&] { return Features(m_log).size() >= 2 * StartReports(); }))
         << m_utility->Output();
     const std::vector<std::string> sent = Features(m_log);
@@ -139,8 +148,8 @@ TEST_P(PointerOnX, APressOnNoItemDragsTheWindow)
         << after.x - before.x << ", " << after.y - before.y << ")";
 
     // The window still takes clicks afterwards: a profile button and apply reach the mouse.
-    ClickItem(5);
-    ClickItem(3);
+    ClickItem(MainItem::FIRST_PROFILE + 1);
+    ClickItem(MainItem::APPLY);
     EXPECT_TRUE(WaitUntil([&] { return Features(m_log).size() >= 2 * StartReports(); }))
         << m_utility->Output();
 }

@@ -103,7 +103,7 @@ TEST_F(TrayOnX, CloseHidesToTheTrayWhoseShowBringsTheWindowBackOnItsPage)
     Start(Desktop::Tray);
     if (HasFatalFailure() || IsSkipped())
         return;
-    ClickItem(ADVANCED_TAB_ITEM);
+    ClickItem(MainItem::ADVANCED_TAB);
     const auto g = Geometry(m_window);
     // Through a part of the window that is no item, then off it: no hover look in the pictures.
     MoveTo(g[0] + 5, g[1] + g[3] / 2);
@@ -111,7 +111,7 @@ TEST_F(TrayOnX, CloseHidesToTheTrayWhoseShowBringsTheWindowBackOnItsPage)
     const std::string before = Screenshot("before.png");
     ASSERT_FALSE(before.empty());
 
-    ClickItem(CLOSE_ITEM);
+    ClickItem(MainItem::CLOSE);
     ASSERT_TRUE(WaitUntil([&] { return !WindowVisible(); })) << m_utility->Output();
     EXPECT_TRUE(m_utility->Running());
     ChooseFromTrayMenu(0);
@@ -123,7 +123,7 @@ TEST_F(TrayOnX, CloseHidesToTheTrayWhoseShowBringsTheWindowBackOnItsPage)
     EXPECT_EQ(Features(m_log).size(), START_REPORTS);
 
     // A plain click on the icon brings it back too (a StatusNotifierItem host sends only that).
-    ClickItem(CLOSE_ITEM);
+    ClickItem(MainItem::CLOSE);
     ASSERT_TRUE(WaitUntil([&] { return !WindowVisible(); })) << m_utility->Output();
     const auto icon = Geometry(OtherWindows().at(0));
     ClickAt({icon[0] + icon[2] / 2, icon[1] + icon[3] / 2});
@@ -146,7 +146,7 @@ TEST_F(TrayOnX, WithoutATrayCloseMinimisesAndTheWindowManagersCloseEnds)
     Start(Desktop::NoTray);
     if (HasFatalFailure() || IsSkipped())
         return;
-    ClickItem(CLOSE_ITEM);
+    ClickItem(MainItem::CLOSE);
     EXPECT_TRUE(WaitUntil([&] { return WindowState().find("Iconic") != std::string::npos; }))
         << WindowState();
     EXPECT_TRUE(m_utility->Running());
@@ -169,8 +169,12 @@ TEST_F(TrayOnX, OnABareServerCloseLeavesTheWindowUp)
     Start(Desktop::Bare);
     if (HasFatalFailure() || IsSkipped())
         return;
-    ClickItem(CLOSE_ITEM);
-    std::this_thread::sleep_for(500ms); // give a wrong hide time to happen
+    ClickItem(MainItem::CLOSE);
+    // The barrier: apply, clicked after close, lands on the window and sends the settings only
+    // when close left the window up, and the utility handles it after close.
+    ClickItem(MainItem::APPLY);
+    EXPECT_TRUE(WaitUntil([&] { return Features(m_log).size() >= 2 * START_REPORTS; }))
+        << m_utility->Output();
     EXPECT_TRUE(WindowVisible());
     EXPECT_TRUE(m_utility->Running());
 }

@@ -7,6 +7,7 @@
 #include "portable_folder.h"
 #include "sim_log.h"
 #include "sim_process.h"
+#include "skin_items.h"
 #include "test_support.h"
 #include "x_display.h"
 
@@ -176,12 +177,12 @@ public:
     bool StartRecordingMacro(const std::string& name)
     {
         constexpr int NAME_BOX = 4; // in the EDIT section
-        ClickItem(ADVANCED_TAB_ITEM);
+        ClickItem(MainItem::ADVANCED_TAB);
         ClickItem(NAME_BOX, ADVANCED_LAYOUT, "EDIT");
         Xdotool({"key", "--clearmodifiers", "ctrl+a"});
         Xdotool({"type", name});
-        ClickItem(ADD_MACRO_ITEM, ADVANCED_LAYOUT);
-        ClickItem(RECORD_ITEM, ADVANCED_LAYOUT);
+        ClickItem(AdvancedItem::ADD_MACRO, ADVANCED_LAYOUT);
+        ClickItem(AdvancedItem::RECORD, ADVANCED_LAYOUT);
         return Said("macro recording started");
     }
 
@@ -190,10 +191,10 @@ public:
     {
         // Away and back: xdotool waits for a move to where the pointer already is for ever.
         Xdotool({"mousemove", "--sync", "1", "1"});
-        ClickItem(RECORD_ITEM, ADVANCED_LAYOUT);
+        ClickItem(AdvancedItem::RECORD, ADVANCED_LAYOUT);
         if (!Said("macro recording stopped"))
             return false;
-        ClickItem(SAVE_MACROS_ITEM, ADVANCED_LAYOUT);
+        ClickItem(AdvancedItem::SAVE_MACROS, ADVANCED_LAYOUT);
         return true;
     }
 

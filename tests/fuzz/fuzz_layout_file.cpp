@@ -1,6 +1,5 @@
 // Feeds arbitrary bytes to a layout loader as its layout file.
 #include "core/model/settings_model.h"
-#include "core/platform/diag/message_box.h"
 #include "core/skin/skin_layout.h"
 #include "scratch_dir.h"
 
@@ -18,7 +17,6 @@ struct Setup {
         std::filesystem::create_directories(m_dir.Path() / "INI_EN");
         g_skinDir = m_dir.Path().string();
         g_englishUi = 1;
-        SetMessageBoxHandler([](const std::string&) {});
     }
     ScratchDir m_dir{"tz608-fuzz-layout"};
 };

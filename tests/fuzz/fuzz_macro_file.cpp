@@ -1,7 +1,6 @@
 // Macro files come from anywhere the user imports them from: any bytes must read without a
 // crash, without a write outside the tables, and with counts inside the tables.
 #include "core/macro/macro_file.h"
-#include "core/platform/diag/message_box.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -33,8 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const ScratchFile scratch;
     const std::string& path = scratch.path;
-    static const bool quiet = (SetMessageBoxHandler([](const std::string&) {}), true);
-    (void)quiet;
 
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)

@@ -64,16 +64,10 @@ TEST_F(FunctionMenuTest, RowAtTakesTopAndLeftEdgesInAndRightAndBottomEdgesOut)
         QPoint point;
         int row;
     } cases[] = {
-        {{0, 0}, 1},
-        {{199, 29}, 1},
-        {{0, 30}, 2},
-        {{100, 269}, 9},
-        {{100, 299}, 10},
-        {{100, 300}, 11}, // the line below the last row
-        {{200, 10}, NO_MENU_ROW},
-        {{-1, 10}, NO_MENU_ROW},
-        {{10, -1}, NO_MENU_ROW},
-        {{10, 360}, NO_MENU_ROW},
+        {{0, 0}, 1},      {{199, 29}, 1},   {{0, 30}, 2},
+        {{100, 269}, 9},  {{100, 299}, 10}, {{100, 300}, 11}, // the line below the last row
+        {{200, 10}, 255},                                     // 255: no row
+        {{-1, 10}, 255},  {{10, -1}, 255},  {{10, 360}, 255},
     };
     for (const auto& c : cases)
         EXPECT_EQ(menu->RowAt(c.point), c.row) << c.point.x() << "," << c.point.y();
@@ -228,7 +222,7 @@ TEST_F(FunctionMenuTest, TheRowUnderThePointerIsForgottenWithEachNewMenu)
     CloseFunctionMenu();
 
     menu = Open();
-    EXPECT_EQ(menu->HoverRow(), NO_MENU_ROW);
+    EXPECT_EQ(menu->HoverRow(), 255);
     EXPECT_EQ(RedPixels(Grab(menu), menu->rect()), 0);
     MoveTo(menu, RowPoint(menu, 4)); // the same row as in the last menu still lights up
     EXPECT_EQ(menu->HoverRow(), 4);
@@ -352,7 +346,7 @@ TEST_F(FunctionMenuTest, ASkinWithoutMenuImagesGivesAMenuWithoutRowsThatStillClo
     CMenuDlg* menu = Open();
     EXPECT_EQ(menu->RowHeight(), 0);
     Click(menu, {0, 0});
-    EXPECT_EQ(menu->HoverRow(), NO_MENU_ROW);
+    EXPECT_EQ(menu->HoverRow(), 255);
     EXPECT_EQ(g_buttonFunction[1], 2);
     CloseFunctionMenu();
     EXPECT_EQ(g_functionMenuOpen, 0);

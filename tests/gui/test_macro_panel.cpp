@@ -3,12 +3,13 @@
 #include "core/macro/macro_file.h"
 #include "core/macro/recorder.h"
 #include "core/model/macro_model.h"
-#include "core/platform/diag/message_box.h"
+#include "gui/popups/message_box_qt.h"
 #include "core/skin/pointer_actions.h"
 #include "file_dialog_answer.h"
-#include "gui/widgets/event_list_box.h"
 #include "gui/widgets/advanced_controls.h"
+#include "gui/widgets/event_list_box.h"
 #include "pointer_fixture.h"
+#include "skin_items.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -97,7 +98,7 @@ protected:
     {
         g_macroNameEdit->setFocus(Qt::MouseFocusReason);
         g_macroNameEdit->setText(name);
-        Click(Layout::Advanced, ADD_MACRO_ITEM);
+        Click(Layout::Advanced, AdvancedItem::ADD_MACRO);
     }
 
     // A key as the keyboard grab delivers it: the X keycode and the time the server saw it.
@@ -130,12 +131,12 @@ protected:
     void RecordAB()
     {
         AddNamed(QStringLiteral("ab"));
-        Click(Layout::Advanced, RECORD_ITEM);
+        Click(Layout::Advanced, AdvancedItem::RECORD);
         Key(X_A, true, 1000);
         Key(X_A, false, 1040);
         Key(X_B, true, 1080);
         Key(X_B, false, 1120);
-        Click(Layout::Advanced, RECORD_ITEM);
+        Click(Layout::Advanced, AdvancedItem::RECORD);
     }
 
     std::vector<std::string> m_messages;
@@ -169,33 +170,33 @@ TEST_F(MacroPanelTest, AddSelectDeleteAndTheNameList)
     EXPECT_EQ(g_macroNameEdit->text(), QStringLiteral("Second"));
 
     // Delete selects the macro before; deleting the first selects the new first.
-    Click(Layout::Advanced, DELETE_MACRO_ITEM);
+    Click(Layout::Advanced, AdvancedItem::DELETE_MACRO);
     EXPECT_EQ(Texts(*g_macroList), (QStringList{"first", "second", "abcdefghijklmnopqrs"}));
     EXPECT_EQ(g_macroList->currentRow(), 0);
     EXPECT_EQ(g_macroNameEdit->text(), QStringLiteral("first"));
-    Click(Layout::Advanced, DELETE_MACRO_ITEM);
-    Click(Layout::Advanced, DELETE_MACRO_ITEM);
-    Click(Layout::Advanced, DELETE_MACRO_ITEM);
+    Click(Layout::Advanced, AdvancedItem::DELETE_MACRO);
+    Click(Layout::Advanced, AdvancedItem::DELETE_MACRO);
+    Click(Layout::Advanced, AdvancedItem::DELETE_MACRO);
     EXPECT_EQ(g_macroCount, 0);
     EXPECT_EQ(g_macroList->count(), 0);
     EXPECT_TRUE(g_macroNameEdit->text().isEmpty());
     EXPECT_EQ(g_repeatEdit->text(), QStringLiteral("1"));
     EXPECT_FALSE(g_repeatEdit->isEnabled());
-    Click(Layout::Advanced, DELETE_MACRO_ITEM); // nothing left: nothing happens
+    Click(Layout::Advanced, AdvancedItem::DELETE_MACRO); // nothing left: nothing happens
     EXPECT_EQ(g_macroCount, 0);
 
     // Twelve macros at most.
     for (int i = 0; i < 13; ++i)
         AddNamed(QStringLiteral("m%1").arg(i));
-    EXPECT_EQ(g_macroCount, MAX_USER_MACROS);
-    EXPECT_EQ(MacroName(g_macros[BLANK_MACRO_INDEX]), u"");
+    EXPECT_EQ(g_macroCount, 12);
+    EXPECT_EQ(MacroName(g_macros[12]), u"") << "the blank record";
 }
 
 TEST_F(MacroPanelTest, RepeatSwitchesAndSaveWithTheCountCorrected)
 {
     AddNamed(QStringLiteral("rep"));
     EXPECT_FALSE(g_repeatEdit->isEnabled());
-    Click(Layout::Advanced, REPEAT_ITEM);
+    Click(Layout::Advanced, AdvancedItem::REPEAT);
     EXPECT_TRUE(g_repeatEdit->isEnabled());
     EXPECT_EQ(g_repeatEdit->text(), QStringLiteral("1"));
     EXPECT_EQ(g_macros[0].repeatMode, 1);
@@ -212,27 +213,28 @@ TEST_F(MacroPanelTest, RepeatSwitchesAndSaveWithTheCountCorrected)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         g_repeatEdit->setText(QString::fromLatin1(c.typed));
-        Click(Layout::Advanced, SAVE_MACROS_ITEM);
+        Click(Layout::Advanced, AdvancedItem::SAVE_MACROS);
         EXPECT_EQ(g_repeatEdit->text(), QString::fromLatin1(c.shown));
         EXPECT_EQ(+g_macros[0].repeatCount, c.stored);
         MacroTable read{};
         std::atomic<int16_t> count = 0;
-        ASSERT_EQ(ReadMacroFile(g_macroFilePath, read, count, MAX_USER_MACROS), 1);
+        ASSERT_TRUE(ReadMacroFile(g_macroFilePath, read, count, MAX_USER_MACROS));
+        ASSERT_EQ(count, 1);
         EXPECT_EQ(+read[0].repeatCount, c.stored);
     }
 
     // Hold to repeat turns repeat off, and repeat turns hold to repeat off.
-    Click(Layout::Advanced, HOLD_REPEAT_ITEM);
+    Click(Layout::Advanced, AdvancedItem::HOLD_REPEAT);
     EXPECT_EQ(g_macroMode2, 1);
     EXPECT_EQ(g_macros[0].repeatMode, 0);
-    Click(Layout::Advanced, REPEAT_ITEM);
+    Click(Layout::Advanced, AdvancedItem::REPEAT);
     EXPECT_EQ(g_macroMode2, 0);
     EXPECT_TRUE(g_repeatEdit->isEnabled());
     EXPECT_TRUE(m_messages.empty());
 
     // A macro file that cannot be written is said so.
     g_macroFilePath = m_window.folder.filePath("missing/folder/Macro_EN.dat").toStdString();
-    Click(Layout::Advanced, SAVE_MACROS_ITEM);
+    Click(Layout::Advanced, AdvancedItem::SAVE_MACROS);
     ASSERT_EQ(m_messages.size(), 1u);
 }
 
@@ -240,7 +242,7 @@ TEST_F(MacroPanelTest, RecordingTakesKeysWithTheirTimesAndHoldsTheKeyboard)
 {
     AddNamed(QStringLiteral("rec"));
     g_macroNameEdit->setFocus();
-    Click(Layout::Advanced, RECORD_ITEM);
+    Click(Layout::Advanced, AdvancedItem::RECORD);
     ASSERT_EQ(g_recording, 1);
     EXPECT_EQ(QWidget::keyboardGrabber(), &Dialog());
 
@@ -255,12 +257,12 @@ TEST_F(MacroPanelTest, RecordingTakesKeysWithTheirTimesAndHoldsTheKeyboard)
     // While recording, the panel's operations that reshape the table are refused.
     AddNamed(QStringLiteral("other"));
     EXPECT_EQ(g_macroCount, 1);
-    Click(Layout::Advanced, DELETE_MACRO_ITEM);
+    Click(Layout::Advanced, AdvancedItem::DELETE_MACRO);
     EXPECT_EQ(g_macroCount, 1);
     RightClickRow(0); // no context menu while recording
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
-    Click(Layout::Advanced, RECORD_ITEM);
+    Click(Layout::Advanced, AdvancedItem::RECORD);
     EXPECT_EQ(g_recording, 0);
     EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
     EXPECT_EQ(Rows(),
@@ -293,7 +295,7 @@ TEST_F(MacroPanelTest, AClickOnTheNameListKeepsItsNamesAndARefusedOneGoesBack)
 
     // While recording, a click on another name is refused: the list goes back.
     g_macroList->setCurrentRow(1);
-    Click(Layout::Advanced, RECORD_ITEM);
+    Click(Layout::Advanced, AdvancedItem::RECORD);
     ASSERT_EQ(g_recording, 1);
     g_macroList->setCurrentRow(0);
     EXPECT_EQ(g_currentMacro, 1);
@@ -309,7 +311,7 @@ TEST_F(MacroPanelTest, HidingOrMinimisingTheWindowEndsARecording)
     for (auto leave : std::initializer_list<std::function<void()>>{
              [this] { Dialog().hide(); }, [this] { Dialog().showMinimized(); }}) {
         Dialog().showNormal();
-        Click(Layout::Advanced, RECORD_ITEM);
+        Click(Layout::Advanced, AdvancedItem::RECORD);
         ASSERT_EQ(g_recording, 1);
         Key(X_A, true, 100);
         Key(X_A, false, 150);
@@ -398,20 +400,20 @@ TEST_F(MacroPanelTest, AFullMacroSaysOverflowAndStaysAsItIs)
     AddNamed(QStringLiteral("full"));
     {
         std::lock_guard lock(g_macroMutex);
-        g_macros[0].eventCount = MACRO_MAX_EVENTS;
-        for (int i = 0; i < MACRO_MAX_EVENTS; ++i)
+        g_macros[0].eventCount = 254;
+        for (int i = 0; i < 254; ++i)
             g_macros[0].events[i] = {0x04, uint8_t(1 + i % 2)};
     }
     GoToPage(PAGE_MAIN);
     GoToPage(PAGE_ADVANCED); // entering the page lists the macro again
-    ASSERT_EQ(Rows().size(), 2 * MACRO_MAX_EVENTS - 1);
+    ASSERT_EQ(Rows().size(), 507u) << "254 events and the delays between them";
     const MacroRecord before = g_macros[0];
 
     ChooseInMenu({"Add Backward", "Right Button", "Down"});
     RightClickRow(0);
     EXPECT_EQ(m_messages, (std::vector<std::string>{"Overflow!!!"}));
     EXPECT_EQ(std::memcmp(&before, &g_macros[0], sizeof before), 0);
-    EXPECT_EQ(Rows().size(), 2 * MACRO_MAX_EVENTS - 1);
+    EXPECT_EQ(Rows().size(), 507u);
 }
 
 TEST_F(MacroPanelTest, ImportAndExportGoThroughTheFileDialogs)
@@ -421,15 +423,15 @@ TEST_F(MacroPanelTest, ImportAndExportGoThroughTheFileDialogs)
     const QString exported = files.filePath("mine");
     {
         FileDialogAnswer answer(exported);
-        Click(Layout::Advanced, EXPORT_MACROS_ITEM);
+        Click(Layout::Advanced, AdvancedItem::EXPORT_MACROS);
     }
     ASSERT_TRUE(QFile::exists(exported + ".dat")) << "the default suffix is .dat";
 
-    Click(Layout::Advanced, DELETE_MACRO_ITEM);
+    Click(Layout::Advanced, AdvancedItem::DELETE_MACRO);
     EXPECT_EQ(g_macroCount, 0);
     {
         FileDialogAnswer answer(exported + ".dat");
-        Click(Layout::Advanced, IMPORT_MACROS_ITEM);
+        Click(Layout::Advanced, AdvancedItem::IMPORT_MACROS);
     }
     EXPECT_EQ(Texts(*g_macroList), (QStringList{"ab"}));
     EXPECT_EQ(Rows().size(), 7);

@@ -1,6 +1,5 @@
 #include "core/device/device_link.h"
 #include "core/model/settings_model.h"
-#include "core/platform/diag/message_box.h"
 #include "gui/main_window/main_dialog.h"
 #include "gui/popups/message_box_qt.h"
 #include "gui/skin/language_fonts.h"
@@ -86,15 +85,17 @@ TEST_F(MainDialogTest, WithoutConfigIniItStartsChineseWithTheBuiltInProfileAsPro
 
     EXPECT_EQ(g_englishUi, 0);
     EXPECT_EQ(g_curConfig, 1);
-    for (int button = 0; button < BUTTON_COUNT; ++button)
-        EXPECT_EQ(g_buttonFunction[button], g_defaultButtonFunctions[button]) << button;
-    for (int level = 0; level < DPI_LEVEL_COUNT; ++level) {
-        EXPECT_EQ(g_dpiSet[level], BUILT_IN_PROFILE.dpiSet[level]) << level;
+    const int functions[7] = {1, 2, 3, 5, 4, 6, 13};
+    for (int button = 0; button < 7; ++button)
+        EXPECT_EQ(g_buttonFunction[button], functions[button]) << button;
+    const int steps[4] = {3, 6, 8, 10};
+    for (int level = 0; level < 4; ++level) {
+        EXPECT_EQ(g_dpiSet[level], steps[level]) << level;
         EXPECT_EQ(g_dpiEnabled[level], 1) << level;
     }
     EXPECT_EQ(g_dpiLevel, 0);
-    EXPECT_EQ(g_pointerSpeed, BUILT_IN_PROFILE.pointerSpeed);
-    EXPECT_EQ(g_fireTime, BUILT_IN_PROFILE.fireTime);
+    EXPECT_EQ(g_pointerSpeed, 4);
+    EXPECT_EQ(g_fireTime, 50);
     EXPECT_EQ(g_macroMode2, 0);
     EXPECT_EQ(g_deviceEventPending, 0);
     EXPECT_EQ(g_macroStopRequest, 0);
@@ -223,7 +224,7 @@ TEST(MessageBoxHandler, NonInteractiveRunsPrintTheTextAndGoOnAtOnce)
     qputenv("TZ608_NONINTERACTIVE", "1");
     InstallQtMessageBoxHandler(nullptr);
     testing::internal::CaptureStderr();
-    ShowMessageBox("找不到配置文件");
+    ShowMessageBox(Status{MessageId::ConfigFileMissing});
     const std::string printed = testing::internal::GetCapturedStderr();
     qunsetenv("TZ608_NONINTERACTIVE");
     SetMessageBoxHandler(nullptr);

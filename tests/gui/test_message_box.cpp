@@ -1,6 +1,5 @@
 // The window's message box: a status in the interface language, and only ever on the GUI thread.
 #include "core/model/settings_model.h"
-#include "core/platform/diag/message_box.h"
 #include "gui/popups/message_box_qt.h"
 
 #include <QCoreApplication>

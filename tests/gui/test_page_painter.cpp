@@ -7,6 +7,9 @@
 namespace {
 
 const QColor WHITE(255, 255, 255);
+// The DPI bar colour of levels 0 to 3: blue, magenta, red, violet.
+const QColor LEVEL_COLOURS[4] = {QColor(0, 0, 255), QColor(255, 0, 255), QColor(255, 0, 0),
+                                 QColor(128, 0, 255)};
 
 class MainPagePaint : public PaintTest {};
 class AdvancedPagePaint : public PaintTest {
@@ -35,7 +38,7 @@ TEST_F(MainPagePaint, DpiBarsFillOneCellMoreThanTheStepInTheLevelColour)
     for (int l = 0; l < 4; ++l) {
         for (int s = 0; s < 12; ++s) {
             const LayoutItem& cell = Layouts().m_mainItems[66 + 12 * l + s];
-            const QColor expected = s <= steps[l] ? DPI_LEVEL_COLOURS[l] : NORMAL_COLOUR;
+            const QColor expected = s <= steps[l] ? LEVEL_COLOURS[l] : NORMAL_COLOUR;
             EXPECT_TRUE(Near(Centre(picture, cell), expected)) << "level " << l << " step " << s;
             // The fill leaves the cell's top and left border line to the skin.
             EXPECT_TRUE(Near(picture.pixelColor(cell.x, cell.y), NORMAL_COLOUR));
@@ -297,14 +300,10 @@ TEST_F(ColourPagePaint, PreviewShowsTheColourOfItsState)
         int32_t colour;
         QColor expected;
     };
+    // Colour 0 is blue, 1 pink, 2 red, 3 purple.
     const Case cases[] = {
-        {1, PREVIEW_RED, GREY_COLOUR},
-        {0, PREVIEW_BLUE, BLUE_COLOUR},
-        {0, PREVIEW_PINK, PINK_COLOUR},
-        {0, PREVIEW_RED, RED_COLOUR},
-        {0, PREVIEW_PURPLE, PURPLE_COLOUR},
-        {0, 7, PINK_COLOUR},
-        {0, -1, PINK_COLOUR},
+        {1, 2, GREY_COLOUR},   {0, 0, BLUE_COLOUR}, {0, 1, PINK_COLOUR},  {0, 2, RED_COLOUR},
+        {0, 3, PURPLE_COLOUR}, {0, 7, PINK_COLOUR}, {0, -1, PINK_COLOUR},
     };
     const LayoutItem& preview = Layouts().m_colourItems[11];
     for (const Case& c : cases) {
@@ -360,8 +359,8 @@ TEST_F(MainPagePaint, OddSettingsStayInsideTheTables)
     QImage picture = Grab();
     const auto& items = Layouts().m_mainItems;
     for (int s = 0; s < 12; ++s) {
-        EXPECT_TRUE(Near(Centre(picture, items[66 + s]), DPI_LEVEL_COLOURS[0]));
-        EXPECT_TRUE(Near(Centre(picture, items[78 + s]), DPI_LEVEL_COLOURS[1]));
+        EXPECT_TRUE(Near(Centre(picture, items[66 + s]), LEVEL_COLOURS[0]));
+        EXPECT_TRUE(Near(Centre(picture, items[78 + s]), LEVEL_COLOURS[1]));
     }
     for (int l = 0; l < 4; ++l) {
         EXPECT_TRUE(Near(Centre(picture, items[54 + l]), NORMAL_COLOUR));

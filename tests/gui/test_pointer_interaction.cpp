@@ -1,11 +1,12 @@
 // The main window driven with the pointer: what a press or release on each item does to the
 // settings, the pages, the profile file and the window.
-#include "core/platform/diag/message_box.h"
+#include "gui/popups/message_box_qt.h"
 #include "core/skin/pointer_actions.h"
 #include "file_dialog_answer.h"
 #include "gui/popups/function_menu.h"
 #include "gui/widgets/advanced_controls.h"
 #include "pointer_fixture.h"
+#include "skin_items.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -120,7 +121,7 @@ TEST_F(PointerTest, EachItemChangesItsSettingInMemoryOnly)
 TEST_F(PointerTest, TheFireTimeBarTakesTheFlooredPressPosition)
 {
     GoToPage(PAGE_ADVANCED);
-    const LayoutItem bar = Item(Layout::Advanced, FIRE_BAR_ITEM);
+    const LayoutItem bar = Item(Layout::Advanced, AdvancedItem::FIRE_BAR);
     ASSERT_GT(bar.width, 2);
     const qreal y = bar.y + bar.height / 2;
     g_fireTime = 77;
@@ -135,29 +136,29 @@ TEST_F(PointerTest, TheFireTimeBarTakesTheFlooredPressPosition)
 TEST_F(PointerTest, TabsSwitchPagesWithTheirControlsAndAFreshPreview)
 {
     ASSERT_NE(g_macroList, nullptr);
-    Click(Layout::Main, ADVANCED_TAB_ITEM);
+    Click(Layout::Main, MainItem::ADVANCED_TAB);
     EXPECT_EQ(g_currentPage, PAGE_ADVANCED);
     EXPECT_TRUE(g_macroList->isVisible());
 
-    Click(Layout::Main, COLOUR_TAB_ITEM);
+    Click(Layout::Main, MainItem::COLOUR_TAB);
     EXPECT_EQ(g_currentPage, PAGE_COLOUR);
     EXPECT_FALSE(g_macroList->isVisible());
     EXPECT_EQ(g_previewThreadRunning, 1);
 
     // Leaving the colour page ends the preview at once, so flipping back starts a new one.
-    Click(Layout::Main, MAIN_TAB_ITEM);
+    Click(Layout::Main, MainItem::MAIN_TAB);
     EXPECT_EQ(g_currentPage, PAGE_MAIN);
     EXPECT_EQ(g_previewThreadRunning, 0);
-    Click(Layout::Main, COLOUR_TAB_ITEM);
+    Click(Layout::Main, MainItem::COLOUR_TAB);
     EXPECT_EQ(g_previewThreadRunning, 1);
-    Click(Layout::Main, ADVANCED_TAB_ITEM);
+    Click(Layout::Main, MainItem::ADVANCED_TAB);
     EXPECT_EQ(g_previewThreadRunning, 0);
     EXPECT_TRUE(g_macroList->isVisible());
-    Click(Layout::Main, MAIN_TAB_ITEM);
+    Click(Layout::Main, MainItem::MAIN_TAB);
     EXPECT_FALSE(g_macroList->isVisible());
 
     // A page's own tab does nothing.
-    Click(Layout::Main, MAIN_TAB_ITEM);
+    Click(Layout::Main, MainItem::MAIN_TAB);
     EXPECT_EQ(g_currentPage, PAGE_MAIN);
 }
 
@@ -170,11 +171,11 @@ TEST_F(PointerTest, ProfileButtonsLoadAndOnlyApplyMakesTheProfileCurrentInTheFil
     EXPECT_EQ(ConfigValue("Init", "CurConfig"), "1");
 
     // The release decides: a press on cancel that ends over apply applies.
-    Move(Centre(Layout::Main, CANCEL_ITEM));
-    Press(Centre(Layout::Main, CANCEL_ITEM));
+    Move(Centre(Layout::Main, MainItem::CANCEL));
+    Press(Centre(Layout::Main, MainItem::CANCEL));
     EXPECT_EQ(g_pointerPressed, 1);
-    Move(Centre(Layout::Main, APPLY_ITEM), Qt::LeftButton);
-    Release(Centre(Layout::Main, APPLY_ITEM));
+    Move(Centre(Layout::Main, MainItem::APPLY), Qt::LeftButton);
+    Release(Centre(Layout::Main, MainItem::APPLY));
     EXPECT_EQ(g_pointerPressed, 0);
     EXPECT_EQ(ConfigValue("Init", "CurConfig"), "5");
     EXPECT_EQ(ConfigValue("Config6", "FIRE_TIME"), ConfigValue("Config5", "FIRE_TIME"));
@@ -184,15 +185,15 @@ TEST_F(PointerTest, SaveWritesTheCurrentProfileOnTheMainPageOnly)
 {
     g_fireTime = 123;
     GoToPage(PAGE_COLOUR);
-    Click(Layout::Main, SAVE_ITEM);
+    Click(Layout::Main, MainItem::SAVE);
     EXPECT_NE(ConfigValue("Config1", "FIRE_TIME"), "123");
     // Release items work on every page.
-    Click(Layout::Main, APPLY_ITEM);
+    Click(Layout::Main, MainItem::APPLY);
     EXPECT_EQ(ConfigValue("Config6", "FIRE_TIME"), "123");
 
     g_fireTime = 124;
     GoToPage(PAGE_MAIN);
-    Click(Layout::Main, SAVE_ITEM);
+    Click(Layout::Main, MainItem::SAVE);
     EXPECT_EQ(ConfigValue("Config1", "FIRE_TIME"), "124");
 }
 
@@ -203,8 +204,8 @@ TEST_F(PointerTest, AFailedSaveOrApplyIsToldToTheUser)
     // A folder where config.ini should be: no write can replace it, also for root.
     ASSERT_TRUE(QFile::remove(ConfigPath()));
     ASSERT_TRUE(QDir().mkdir(ConfigPath()));
-    Click(Layout::Main, SAVE_ITEM);
-    Click(Layout::Main, APPLY_ITEM);
+    Click(Layout::Main, MainItem::SAVE);
+    Click(Layout::Main, MainItem::APPLY);
     SetMessageBoxHandler({});
     ASSERT_EQ(messages.size(), 2u);
     for (const std::string& message : messages)
@@ -220,7 +221,7 @@ TEST_F(PointerTest, CancelKeepsTheLevelButNeverOneTheAppliedProfileSwitchedOff)
     ASSERT_TRUE(WriteProfileString(ConfigPath().toStdString(), "Config6", "DPI_SET_EN3", "1"));
     g_fireTime = 5;
     g_dpiLevel = 2;
-    Click(Layout::Main, CANCEL_ITEM);
+    Click(Layout::Main, MainItem::CANCEL);
     EXPECT_EQ(g_fireTime, std::stoi(ConfigValue("Config6", "FIRE_TIME")));
     EXPECT_EQ(g_dpiLevel, 3);
     EXPECT_EQ(g_dpiEnabled[2], 0);
@@ -238,7 +239,7 @@ TEST_F(PointerTest, PressedLookComesOnlyFromItemsOfThePageShown)
     EXPECT_EQ(g_pointerPressed, 0);
     Release(*empty);
 
-    Press(Centre(Layout::Main, APPLY_ITEM));
+    Press(Centre(Layout::Main, MainItem::APPLY));
     EXPECT_EQ(g_pointerPressed, 1);
     // A window that loses the focus sees no release.
     QEvent deactivated(QEvent::ActivationChange);
@@ -314,10 +315,10 @@ TEST_F(PointerTest, ButtonBoxesOpenTheFunctionMenuBelowThemAndEscapeClosesIt)
 
 TEST_F(PointerTest, IconItemsHaveTooltipsAndActingItemsAPointingHand)
 {
-    Move(Centre(Layout::Main, MINIMISE_ITEM));
+    Move(Centre(Layout::Main, MainItem::MINIMISE));
     EXPECT_EQ(Dialog().toolTip(), QStringLiteral("Minimise"));
     EXPECT_EQ(Dialog().cursor().shape(), Qt::PointingHandCursor);
-    Move(Centre(Layout::Main, APPLY_ITEM));
+    Move(Centre(Layout::Main, MainItem::APPLY));
     EXPECT_TRUE(Dialog().toolTip().isEmpty());
     const std::optional<QPointF> empty = EmptyPoint();
     ASSERT_TRUE(empty);
@@ -361,10 +362,10 @@ TEST_F(PointerTest, TheWebPageItemOpensTheMakersPageOrElseTheShippedHelpPageOnRe
     } handlers(messages, expected.scheme(), catcher);
 
     g_portableRun = true;
-    Move(Centre(Layout::Main, WEBSITE_ITEM));
-    Press(Centre(Layout::Main, WEBSITE_ITEM));
+    Move(Centre(Layout::Main, MainItem::WEBSITE));
+    Press(Centre(Layout::Main, MainItem::WEBSITE));
     EXPECT_TRUE(catcher.urls.isEmpty());
-    Release(Centre(Layout::Main, WEBSITE_ITEM));
+    Release(Centre(Layout::Main, MainItem::WEBSITE));
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls[0], expected);
     EXPECT_TRUE(messages.empty());
@@ -374,7 +375,7 @@ TEST_F(PointerTest, TheWebPageItemOpensTheMakersPageOrElseTheShippedHelpPageOnRe
     // As an installed utility it looks in ../share/tz608, which the build tree lacks: nothing
     // opens, and a message names the page.
     g_portableRun = false;
-    Click(Layout::Main, WEBSITE_ITEM);
+    Click(Layout::Main, MainItem::WEBSITE);
     EXPECT_EQ(catcher.urls.size(), 1);
     ASSERT_EQ(messages.size(), 1u);
     const QString page =
@@ -395,27 +396,27 @@ TEST_F(PointerTest, ImportLoadsAProfileFileAndRefusesOneWithoutAProfile)
     g_fireTime = 7;
     {
         FileDialogAnswer answer(QString{});
-        Click(Layout::Main, IMPORT_ITEM);
+        Click(Layout::Main, MainItem::IMPORT);
         EXPECT_EQ(answer.folder, QDir::homePath()); // the tests run as an installed utility
     }
     g_portableRun = true; // a portable run opens the dialog beside its files
     {
         FileDialogAnswer answer(QString{});
-        Click(Layout::Main, IMPORT_ITEM);
+        Click(Layout::Main, MainItem::IMPORT);
         EXPECT_EQ(answer.folder, QString::fromStdString(g_exeDir));
     }
     g_portableRun = false;
     EXPECT_EQ(g_fireTime, 7);
     {
         FileDialogAnswer answer(bad);
-        Click(Layout::Main, IMPORT_ITEM);
+        Click(Layout::Main, MainItem::IMPORT);
     }
     EXPECT_EQ(g_fireTime, 7);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("no profile"), std::string::npos) << messages[0];
     {
         FileDialogAnswer answer(good);
-        Click(Layout::Main, IMPORT_ITEM);
+        Click(Layout::Main, MainItem::IMPORT);
         EXPECT_EQ(answer.folder, QFileInfo(files.path()).absoluteFilePath());
     }
     EXPECT_EQ(g_fireTime, 42);

@@ -2,7 +2,6 @@
 // and the fonts the window writes with.
 #include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
-#include "core/platform/diag/message_box.h"
 #include "core/skin/pointer_actions.h"
 #include "core/skin/skin_layout.h"
 #include "gui/skin/language_fonts.h"
@@ -38,12 +37,12 @@ Loaded LoadShipped(bool english)
     const int32_t oldEnglish = g_englishUi;
     g_skinDir = SKIN_DIR;
     g_englishUi = english ? 1 : 0;
-    SetMessageBoxHandler([&](const std::string& text) { loaded.messages.push_back(text); });
-    EXPECT_TRUE(LoadMainLayout(loaded.layouts));
-    EXPECT_TRUE(LoadColourLayout(loaded.layouts));
-    EXPECT_TRUE(LoadAdvancedLayout(loaded.layouts));
-    EXPECT_TRUE(LoadWarningLayout());
-    SetMessageBoxHandler(nullptr);
+    for (const LayoutLoad& load : {LoadMainLayout(loaded.layouts), LoadColourLayout(loaded.layouts),
+                                   LoadAdvancedLayout(loaded.layouts), LoadWarningLayout()}) {
+        EXPECT_TRUE(load);
+        for (const Status& message : load.messages)
+            loaded.messages.push_back(StatusText(message, english));
+    }
     loaded.warningItems = g_warningItems;
     loaded.warningTexts = g_warningTexts;
     loaded.functionNames = g_functionNames;

@@ -2,7 +2,7 @@
 // main mask and shows the main page; a missing layout file ends the utility.
 #include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
-#include "core/platform/diag/message_box.h"
+#include "gui/popups/message_box_qt.h"
 #include "gui/main_window/main_dialog.h"
 #include "gui/widgets/event_list_box.h"
 #include "gui/widgets/advanced_controls.h"

@@ -172,9 +172,9 @@ TEST_F(MainWindowShape, WithoutAReadableMaskTheWindowIsThePagePictureAsAPlainRec
 {
     // Neither the mask nor the page picture: the fallback size.
     ShapeMainWindow(&m_window);
-    EXPECT_EQ(g_windowWidth, FALLBACK_WINDOW_WIDTH);
-    EXPECT_EQ(g_windowHeight, FALLBACK_WINDOW_HEIGHT);
-    EXPECT_EQ(m_window.mask(), QRegion(0, 0, FALLBACK_WINDOW_WIDTH, FALLBACK_WINDOW_HEIGHT));
+    EXPECT_EQ(g_windowWidth, 800);
+    EXPECT_EQ(g_windowHeight, 600);
+    EXPECT_EQ(m_window.mask(), QRegion(0, 0, 800, 600));
 
     // The page picture gives the size, whole, also when the mask is a file that is no image.
     QImage picture(333, 222, QImage::Format_RGB32);

@@ -4,12 +4,14 @@
 #include "../e2e/sim_log.h"
 #include "core/macro/macro_file.h"
 #include "core/model/macro_model.h"
-#include "core/platform/diag/message_box.h"
 #include "core/session/exit_driver.h"
+#include "core/platform/hid/hid.h"
+#include "gui/popups/message_box_qt.h"
 #include "core/skin/pointer_actions.h"
 #include "file_dialog_answer.h"
 #include "gui/tray/tray_icon.h"
 #include "pointer_fixture.h"
+#include "skin_items.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -22,10 +24,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -52,6 +52,21 @@ protected:
         return qEnvironmentVariable("TZ608_VIRTUAL_DIR").toStdString() + "/sim.log";
     }
     static std::vector<std::string> Reports() { return Features(LogPath()); }
+
+    // Sends a report that the utility never sends, over a connection of its own, and waits for
+    // it in the log: whatever the window sent before it is logged before it. Returns it as the
+    // log shows it.
+    std::string SendBarrier()
+    {
+        const std::string barrier = "07 7E 00 00 00 00 00 00 00";
+        const HidHandle channel =
+            HidOpen("virtual:" + m_window.mouse->SocketPath() + "#col04", HidAccess::Write);
+        const uint8_t report[9] = {0x07, 0x7E};
+        EXPECT_EQ(HidSetFeature(channel, report, sizeof report), 9) << "the length sent";
+        HidClose(channel);
+        EXPECT_TRUE(WaitUntil([&] { return !Reports().empty() && Reports().back() == barrier; }));
+        return barrier;
+    }
     static bool WaitForReports(size_t count)
     {
         return WaitUntil([&] { return Reports().size() >= count; });
@@ -103,7 +118,7 @@ TEST_F(WindowShell, ResetAfterOkRestoresEveryProfileAndTheMacrosAndSendsThem)
     AddTestMacroFile();
 
     Answer(QMessageBox::Ok);
-    Click(Layout::Main, RESET_ITEM);
+    Click(Layout::Main, MainItem::RESET);
     ASSERT_FALSE(Dialog().IsDestroyed());
     EXPECT_EQ(ConfigValue("Config1", "FIRE_TIME"), "50");
     for (const auto& [profile, reset] : {std::pair{"Config2", "CfgReset2"},
@@ -137,11 +152,14 @@ TEST_F(WindowShell, ACancelledResetChangesNoByte)
     const std::string config = Config();
     const std::string macros = ReadWholeFile(File("Macro_EN.dat"));
     Answer(QMessageBox::Cancel);
-    Click(Layout::Main, RESET_ITEM);
+    Click(Layout::Main, MainItem::RESET);
     EXPECT_EQ(Config(), config);
     EXPECT_EQ(ReadWholeFile(File("Macro_EN.dat")), macros);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(Reports().size(), m_startReports);
+    const std::string barrier = SendBarrier();
+    const std::vector<std::string> sent = Reports();
+    EXPECT_EQ(std::vector<std::string>(sent.begin() + m_startReports, sent.end()),
+              std::vector<std::string>{barrier})
+        << "nothing reached the mouse before the barrier";
 }
 
 TEST_F(WindowShell, AnEndUnderTheConfirmationEndsTheReset)
@@ -154,12 +172,14 @@ TEST_F(WindowShell, AnEndUnderTheConfirmationEndsTheReset)
         ExitDriver();
         box->button(QMessageBox::Ok)->click();
     });
-    Click(Layout::Main, RESET_ITEM);
+    Click(Layout::Main, MainItem::RESET);
     EXPECT_TRUE(Dialog().IsDestroyed());
     EXPECT_EQ(Config(), config);
     ASSERT_TRUE(WaitUntil([] { return !Reports().empty() && Reports().back() == EXIT_REPORT; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(Reports().back(), EXIT_REPORT) << "nothing may follow the exit report";
+    const std::string barrier = SendBarrier();
+    const std::vector<std::string> sent = Reports();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[sent.size() - 2], EXIT_REPORT) << "nothing may follow the exit report";
 }
 
 TEST_F(WindowShell, ExportThenImportRestoresTheSettings)
@@ -168,7 +188,7 @@ TEST_F(WindowShell, ExportThenImportRestoresTheSettings)
     g_macroMode2 = 1;
     g_buttonFunction[3] = 22;
     FileDialogAnswer noExtension(QString::fromStdString(File("exported")));
-    Click(Layout::Main, EXPORT_ITEM);
+    Click(Layout::Main, MainItem::EXPORT);
     EXPECT_TRUE(m_messages.empty());
     EXPECT_EQ(GetProfileString(File("exported.ini"), "Config7", "FIRE_TIME", "", 8), "123");
     EXPECT_EQ(Config().find("[Config7]"), std::string::npos);
@@ -177,7 +197,7 @@ TEST_F(WindowShell, ExportThenImportRestoresTheSettings)
     g_macroMode2 = 0;
     g_buttonFunction[3] = 1;
     FileDialogAnswer exported(QString::fromStdString(File("exported.ini")));
-    Click(Layout::Main, IMPORT_ITEM);
+    Click(Layout::Main, MainItem::IMPORT);
     EXPECT_EQ(g_fireTime, 123);
     EXPECT_EQ(g_macroMode2, 1);
     EXPECT_EQ(g_buttonFunction[3], 22);
@@ -187,7 +207,7 @@ TEST_F(WindowShell, ExportThenImportRestoresTheSettings)
 TEST_F(WindowShell, AFailedExportSaysSo)
 {
     FileDialogAnswer inNoFolder(QString::fromStdString(File("missing/exported.ini")));
-    Click(Layout::Main, EXPORT_ITEM);
+    Click(Layout::Main, MainItem::EXPORT);
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_NE(m_messages[0].find("exported.ini"), std::string::npos) << m_messages[0];
 }
@@ -203,7 +223,7 @@ TEST_F(WindowShell, TheLanguageButtonsSwitchTextsTitleMenusAndMacros)
     Move(QPointF(0, 0));
     const QImage english = Dialog().grab().toImage();
 
-    Click(Layout::Main, CHINESE_ITEM);
+    Click(Layout::Main, MainItem::CHINESE);
     EXPECT_EQ(ConfigValue("Init", "VER_SEL"), "0");
     EXPECT_EQ(Dialog().windowTitle(), QStringLiteral("TZ-608游戏鼠标驱动"));
     EXPECT_EQ(Dialog().TrayIcon()->Icon()->toolTip(), QStringLiteral("TZ-608游戏鼠标驱动"));
@@ -215,7 +235,7 @@ TEST_F(WindowShell, TheLanguageButtonsSwitchTextsTitleMenusAndMacros)
     Move(QPointF(0, 0));
     EXPECT_NE(Dialog().grab().toImage(), english);
 
-    Click(Layout::Main, ENGLISH_ITEM);
+    Click(Layout::Main, MainItem::ENGLISH);
     EXPECT_EQ(ConfigValue("Init", "VER_SEL"), "1");
     EXPECT_EQ(Dialog().windowTitle(), QStringLiteral("TZ-608 GAMING MOUSE"));
     EXPECT_EQ(Dialog().TrayIcon()->Icon()->toolTip(), QStringLiteral("TZ-608 GAMING MOUSE"));
@@ -228,7 +248,7 @@ TEST_F(WindowShell, WithoutATrayCloseAndCancelMinimiseAndTheWindowManagersCloseE
 {
     if (TrayAvailable())
         GTEST_SKIP() << "this platform has a tray";
-    for (int item : {CLOSE_ITEM, CANCEL_ITEM}) {
+    for (int item : {MainItem::CLOSE, MainItem::CANCEL}) {
         Dialog().showNormal();
         Click(Layout::Main, item);
         EXPECT_TRUE(Dialog().isMinimized()) << item;

@@ -3,7 +3,6 @@
 #include "core/config/profile_store.h"
 #include "core/macro/macro_file.h"
 #include "core/model/settings_model.h"
-#include "core/platform/diag/message_box.h"
 #include "core/platform/ini/profile_file.h"
 #include "core/skin/skin_layout.h"
 #include "test_support.h"
@@ -28,8 +27,9 @@ struct LimitCase {
     size_t limit;
     std::string head;         // a file whose one value the reader should find
     std::string relativePath; // where the reader looks, under the test folder
-    // Reads the file; true when its value arrived.
-    std::function<bool(const std::string& path)> read;
+    // Reads the file, adding what the user is to be told to `messages`; true when its value
+    // arrived.
+    std::function<bool(const std::string& path, std::vector<Status>& messages)> read;
     // Saves into the file; nullptr for readers that never write.
     std::function<FileStatus(const std::string& path)> save;
 };
@@ -44,24 +44,27 @@ TEST(FileSizeLimits, EachReaderTakesItsLimitAndRefusesOneByteMore)
     const std::string macroValue(3192, '1'); // one record: 1064 bytes, three digits each
     const LimitCase cases[] = {
         {"config.ini", 1024 * 1024, "[Config1]\nK0=41\n", "config.ini",
-         [](const std::string& path) {
+         [](const std::string& path, std::vector<Status>& messages) {
              g_buttonFunction[0] = 0;
-             LoadProfile(path, 1, false);
+             messages.push_back(LoadProfile(path, 1, false));
              return g_buttonFunction[0] == 41;
          },
          [](const std::string& path) { return SaveDpiLevel(path, 1); }},
         {"macro file", 4 * 1024 * 1024, "[Macros]\nmacroNum=1\n0=" + macroValue + "\n",
          "Macro_EN.dat",
-         [](const std::string& path) {
+         [](const std::string& path, std::vector<Status>& messages) {
              g_constMacroCount = 0;
-             ReadMacroFile(path, g_constMacros, g_constMacroCount, MACRO_TABLE_SIZE);
+             messages.push_back(
+                 ReadMacroFile(path, g_constMacros, g_constMacroCount, MACRO_TABLE_SIZE));
              return g_constMacroCount == 1;
          },
          [](const std::string& path) { return WriteMacroFile(path); }},
         {"layout file", 1024 * 1024, "[BUTTONPOS]\n0=a,1,2,3,4,t,\n", "INI_EN/LBWarning_en.ini",
-         [](const std::string&) {
+         [](const std::string&, std::vector<Status>& messages) {
              g_warningItems[0] = {};
-             return LoadWarningLayout() && g_warningItems[0].x == 1;
+             const LayoutLoad load = LoadWarningLayout();
+             messages = load.messages;
+             return load.loaded && g_warningItems[0].x == 1;
          },
          nullptr},
     };
@@ -74,12 +77,14 @@ TEST(FileSizeLimits, EachReaderTakesItsLimitAndRefusesOneByteMore)
             const std::string path = dir.File(c.relativePath);
             const std::string bytes = Padded(c.head, size);
             WriteWholeFile(path, bytes);
-            std::vector<std::string> messages;
-            SetMessageBoxHandler([&](const std::string& text) { messages.push_back(text); });
+            std::vector<Status> told;
             testing::internal::CaptureStderr();
-            const bool read = c.read(path);
+            const bool read = c.read(path, told);
             testing::internal::GetCapturedStderr();
-            SetMessageBoxHandler(nullptr);
+            std::vector<std::string> messages;
+            for (const Status& status : told)
+                if (!status)
+                    messages.push_back(StatusText(status, true));
 
             if (size <= c.limit) {
                 EXPECT_TRUE(read);

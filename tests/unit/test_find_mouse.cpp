@@ -1,7 +1,7 @@
 #include "core/device/device_link.h"
 #include "core/device/device_window.h"
-#include "core/platform/diag/message_box.h"
 #include "core/session/device_startup.h"
+#include "core/session/exit_driver.h"
 #include "core/session/hot_plug.h"
 
 #include "fake_virtual_mouse.h"
@@ -21,6 +21,8 @@ namespace {
 constexpr FakeCollection READ_COLLECTION = {0xFF00, 1, 6, false};
 constexpr FakeCollection WRITE_COLLECTION = {0xFF01, 1, 7, true};
 constexpr FakeCollection KEYBOARD_COLLECTION = {0x0001, 6, 2, false};
+// Another maker's vendor ID, whichever IDs the build was configured with.
+constexpr uint16_t OTHER_VENDOR_ID = DEVICE_VENDOR_ID ^ 0xFFFF;
 
 class FindMouseTest : public ::testing::Test {
 protected:
@@ -34,7 +36,6 @@ protected:
     void TearDown() override
     {
         StopWatchingDeviceChanges();
-        SetMessageBoxHandler({});
         SetDeviceWindowCallbacks({});
         CloseMouseChannels();
         m_devices.clear();
@@ -74,7 +75,7 @@ protected:
 TEST_F(FindMouseTest, OpensBothChannelsOfTheMouse)
 {
     FakeVirtualMouse& mouse = Plug("m", {KEYBOARD_COLLECTION, READ_COLLECTION, WRITE_COLLECTION});
-    Plug("n", {READ_COLLECTION, WRITE_COLLECTION}, 0x1234, 0x5678); // another device
+    Plug("n", {READ_COLLECTION, WRITE_COLLECTION}, OTHER_VENDOR_ID, 0x5678); // another device
 
     EXPECT_TRUE(FindMouse());
     EXPECT_TRUE(IsOpen(g_hReadChannel));
@@ -106,7 +107,7 @@ TEST_F(FindMouseTest, AReadCollectionWithAnotherUsageGivesNoReadChannel)
 TEST_F(FindMouseTest, WithoutBothChannelsTheLastInterfaceExaminedDecides)
 {
     Plug("m", {{0xFF00, 2, 6, false}, WRITE_COLLECTION});
-    Plug("z", {KEYBOARD_COLLECTION}, 0x1234, 0x5678);
+    Plug("z", {KEYBOARD_COLLECTION}, OTHER_VENDOR_ID, 0x5678);
     EXPECT_FALSE(FindMouse());
     EXPECT_TRUE(IsOpen(g_hWriteChannel)) << "the channel stays open";
 }
@@ -156,29 +157,33 @@ TEST_F(FindMouseTest, TheMouseComingBackIsFoundAgainAndReplacedChannelsAreClosed
 TEST_F(FindMouseTest, StartUpWatchesForChangesOnce)
 {
     Plug("m", {READ_COLLECTION, WRITE_COLLECTION});
-    ASSERT_EQ(ConnectMouseAtStartup(), StartupMouse::Ready);
+    const StartupConnection connection = ConnectMouseAtStartup();
+    ASSERT_EQ(connection.mouse, StartupMouse::Ready);
+    EXPECT_TRUE(connection.message);
     EXPECT_TRUE(IsWatchingDeviceChanges());
     EXPECT_EQ(m_destroyed, 0);
 }
 
 // A mouse another process drives is present, but gets no channel and so hears nothing from
-// this one: start-up says so and ends as a failed start.
+// this one: start-up says so, and ends as a failed start through ExitDriver, as the window and
+// tz608ctl do with that answer.
 TEST_F(FindMouseTest, AMouseThatAnotherProcessDrivesIsRefused)
 {
     FakeVirtualMouse& mouse = Plug("m", {READ_COLLECTION, WRITE_COLLECTION});
     int error = 0;
     UniqueFd otherOwner = HidClaimDevice(Interface("m", 1), &error);
     ASSERT_TRUE(otherOwner) << error;
-    std::vector<std::string> shown;
-    SetMessageBoxHandler([&](const std::string& text) { shown.push_back(text); });
 
-    EXPECT_EQ(ConnectMouseAtStartup(), StartupMouse::Unusable);
+    const StartupConnection connection = ConnectMouseAtStartup();
+    EXPECT_EQ(connection.mouse, StartupMouse::Unusable);
+    EXPECT_EQ(connection.message.id, MessageId::MouseBusy);
+    EXPECT_EQ(connection.message.args, std::vector<std::string>{m_dir.File("m.sock")});
+    EXPECT_EQ(m_destroyed, 0) << "ending the utility is the caller's";
+    ExitDriver();
     // ExitDriver's stop of the device threads takes the read handle back to unset.
     EXPECT_TRUE(g_hReadChannel == HID_HANDLE_FAILED || g_hReadChannel == HID_HANDLE_UNSET);
     EXPECT_EQ(g_hWriteChannel, HID_HANDLE_FAILED);
     EXPECT_EQ(BusyMouseNode(), m_dir.File("m.sock"));
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], BusyMessage(m_dir.File("m.sock"), false));
     EXPECT_EQ(m_destroyed, 1);
     EXPECT_TRUE(mouse.Features().empty()) << "not even the exit report";
 
@@ -189,13 +194,4 @@ TEST_F(FindMouseTest, AMouseThatAnotherProcessDrivesIsRefused)
     EXPECT_TRUE(IsOpen(g_hWriteChannel));
     EXPECT_FALSE(HidClaimDevice(Interface("m", 2), &error));
     EXPECT_EQ(error, EWOULDBLOCK);
-}
-
-TEST(BusyMessage, NamesTheMouseInTheInterfaceLanguage)
-{
-    EXPECT_EQ(BusyMessage("/dev/hidraw3", true),
-              "The 【TZ-608】USB Mouse (/dev/hidraw3) is already driven by another running TZ-608 "
-              "driver.\nOnly one driver may drive the mouse at a time: close the other one first.");
-    EXPECT_NE(BusyMessage("/dev/hidraw3", false).find("【TZ-608】USB鼠标（/dev/hidraw3）"),
-              std::string::npos);
 }

@@ -3,10 +3,10 @@
 #include "core/config/profile_store.h"
 #include "core/macro/macro_file.h"
 #include "core/model/settings_model.h"
-#include "core/platform/diag/message_box.h"
 #include "core/platform/ini/profile_file.h"
 #include "core/session/language_switch.h"
 #include "macro_fixture.h"
+#include "status_texts.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -39,12 +39,10 @@ protected:
         g_englishUi = 0;
         g_macroFilePath = UserMacroFilePath(false);
         ASSERT_TRUE(LoadMainLayout(m_layouts));
-        SetMessageBoxHandler([this](const std::string& text) { m_messages.push_back(text); });
     }
 
     void TearDown() override
     {
-        SetMessageBoxHandler({});
         std::tie(g_exeDir, g_skinDir, g_configPath, g_macroFilePath, g_englishUi) = m_saved;
         MacroTableTest::TearDown();
     }
@@ -62,7 +60,7 @@ TEST_F(LanguageSwitch, LoadsTheLanguagesLayoutsAndMacrosAndRemembersIt)
     ASSERT_EQ(ToggleRecording(0), RecordingToggle::Started);
 
     LanguageSwitchOutcome outcome =
-        SwitchLanguage(m_layouts, 1, g_configPath, [] { return false; });
+        SwitchLanguage(m_layouts, 1, g_configPath, CollectTexts(m_messages));
     EXPECT_TRUE(outcome.switched);
     EXPECT_TRUE(outcome.saved);
     EXPECT_TRUE(m_messages.empty());
@@ -78,7 +76,7 @@ TEST_F(LanguageSwitch, LoadsTheLanguagesLayoutsAndMacrosAndRemembersIt)
 
     // Back again, and once more to the language shown: the Chinese macros are all there.
     for (int i = 0; i < 2; ++i) {
-        outcome = SwitchLanguage(m_layouts, 0, g_configPath, [] { return false; });
+        outcome = SwitchLanguage(m_layouts, 0, g_configPath, CollectTexts(m_messages));
         EXPECT_TRUE(outcome.switched);
         EXPECT_EQ(VerSel(), "0");
         ASSERT_EQ(g_macroCount, 2);
@@ -98,7 +96,7 @@ TEST_F(LanguageSwitch, AMissingLayoutFileOfTheNewLanguageChangesNothing)
         m_messages.clear();
 
         const LanguageSwitchOutcome outcome =
-            SwitchLanguage(m_layouts, 1, g_configPath, [] { return false; });
+            SwitchLanguage(m_layouts, 1, g_configPath, CollectTexts(m_messages));
         EXPECT_FALSE(outcome.switched);
         EXPECT_EQ(m_messages, std::vector<std::string>{"找不到配置文件"});
         EXPECT_EQ(g_englishUi, 0);
@@ -112,10 +110,10 @@ TEST_F(LanguageSwitch, AMissingLayoutFileOfTheNewLanguageChangesNothing)
 TEST_F(LanguageSwitch, AnEndUnderTheMessageStopsTheSwitch)
 {
     fs::remove(UserMacroFilePath(true)); // reading the English macros shows a message
-    bool ended = false;
-    SetMessageBoxHandler([&](const std::string&) { ended = true; });
+    int told = 0;
     const LanguageSwitchOutcome outcome =
-        SwitchLanguage(m_layouts, 1, g_configPath, [&] { return ended; });
+        SwitchLanguage(m_layouts, 1, g_configPath, [&](const Status&) { return ++told, false; });
+    EXPECT_EQ(told, 1);
     EXPECT_TRUE(outcome.ended);
     EXPECT_EQ(VerSel(), "0");
 }

@@ -1,6 +1,5 @@
 #include "core/macro/key_codes.h"
 #include "core/macro/macro_file.h"
-#include "core/platform/diag/message_box.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -65,11 +64,9 @@ protected:
         g_macroCount = 0;
         g_constMacroCount = 0;
         g_currentMacro = 0;
-        SetMessageBoxHandler([this](const std::string& text) { m_messages.push_back(text); });
     }
     void TearDown() override
     {
-        SetMessageBoxHandler(nullptr);
         g_macros = {};
         g_constMacros = {};
         g_macroCount = 0;
@@ -78,7 +75,6 @@ protected:
     }
 
     TempDir m_dir;
-    std::vector<std::string> m_messages;
 };
 
 } // namespace
@@ -125,17 +121,16 @@ TEST_F(MacroFile, TableSurvivesARoundTripThroughAFile)
     const MacroTable written = g_macros;
     g_macros = {};
     g_currentMacro = 9;
-    ReadUserMacroFile(path);
+    EXPECT_TRUE(ReadUserMacroFile(path));
 
     EXPECT_EQ(g_macroCount, 3);
     EXPECT_EQ(g_currentMacro, 2);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(SameBytes(g_macros[i], written[i])) << "record " << i;
-    EXPECT_TRUE(m_messages.empty());
 
     // The same file read as the preset table: same records, selection untouched.
     g_currentMacro = 9;
-    ReadMacroFile(path, g_constMacros, g_constMacroCount, MACRO_TABLE_SIZE);
+    EXPECT_TRUE(ReadMacroFile(path, g_constMacros, g_constMacroCount, MACRO_TABLE_SIZE));
     EXPECT_EQ(g_constMacroCount, 3);
     EXPECT_EQ(g_currentMacro, 9);
     EXPECT_TRUE(SameBytes(g_constMacros[2], written[2]));
@@ -214,14 +209,13 @@ TEST_F(MacroFile, MissingFileWarnsOnceAndKeepsTheRecords)
     g_macroCount = 1;
     g_currentMacro = 0;
     for (const std::string& path : {m_dir.File("nowhere.dat"), m_dir.Path().string()}) {
-        m_messages.clear();
         g_macroCount = 1;
         testing::internal::CaptureStderr();
-        ReadUserMacroFile(path);
-        // The box does not say which file; standard error does.
+        const Status read = ReadUserMacroFile(path);
+        // The message does not say which file; standard error does.
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "tz608: macro file not found: " + path + "\n");
-        EXPECT_EQ(m_messages, std::vector<std::string>{"找不到配置文件"}) << path;
+        EXPECT_EQ(StatusText(read, true), "找不到配置文件") << path;
         EXPECT_EQ(g_macroCount, 0);
         EXPECT_EQ(MacroName(g_macros[0]), u"kept");
     }
@@ -305,15 +299,12 @@ TEST_F(MacroFile, DamagedFilesReadAsFarAsTheyGo)
         SCOPED_TRACE(c.what);
         g_macros = {};
         g_constMacros = {};
-        m_messages.clear();
         const std::string path = m_dir.File("case.dat");
         WriteWholeFile(path, c.bytes);
         MacroTable& table = c.userTable ? g_macros : g_constMacros;
         std::atomic<int16_t>& count = c.userTable ? g_macroCount : g_constMacroCount;
-        ReadMacroFile(path, table, count, c.userTable ? 12 : 13);
-
+        EXPECT_TRUE(ReadMacroFile(path, table, count, c.userTable ? 12 : 13));
         EXPECT_EQ(count, c.count);
-        EXPECT_TRUE(m_messages.empty());
         const auto* bytes = reinterpret_cast<const uint8_t*>(&table[0]);
         for (const auto& [offset, value] : c.bytesOfRecord0)
             EXPECT_EQ(bytes[offset], value) << "offset " << offset;

@@ -1,7 +1,6 @@
 #include "core/macro/event_rows.h"
 #include "core/macro/macro_file.h"
 #include "core/macro/macro_panel.h"
-#include "core/platform/diag/message_box.h"
 #include "macro_fixture.h"
 #include "test_support.h"
 
@@ -16,13 +15,7 @@ protected:
     void SetUp() override
     {
         MacroTableTest::SetUp();
-        SetMessageBoxHandler([](const std::string&) {});
         g_macroFilePath = m_dir.File("Macro_EN.dat");
-    }
-    void TearDown() override
-    {
-        SetMessageBoxHandler(nullptr);
-        MacroTableTest::TearDown();
     }
 
     static bool IsBlank(const MacroRecord& record)

@@ -4,6 +4,7 @@
 #include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
 #include "core/platform/ini/profile_file.h"
+#include "core/session/current_profile.h"
 #include "core/skin/pointer_actions.h"
 #include "test_support.h"
 

@@ -137,12 +137,13 @@ TEST_F(PreviewThreadRun, RunsOnceAtATimeAndStopsAtOnceWithNoRepaintAfterwards)
     StopPreviewThread();
     EXPECT_EQ(g_previewThreadRunning, 0);
     const int seen = repaints;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(repaints, seen);
 
-    // A stopped preview can be started again.
-    ASSERT_TRUE(StartPreviewThread([&] { ++repaints; }));
-    EXPECT_TRUE(WaitFor([&] { return repaints > seen; }));
+    // A stopped preview can be started again. Its first repaint is the barrier: the stopped
+    // thread's callback has not run since the stop.
+    std::atomic<int> restarted{0};
+    ASSERT_TRUE(StartPreviewThread([&] { ++restarted; }));
+    EXPECT_TRUE(WaitFor([&] { return restarted > 0; }));
+    EXPECT_EQ(repaints, seen);
 }
 
 TEST_F(PreviewThreadRun, EndsByItselfWhenThePageIsLeft)

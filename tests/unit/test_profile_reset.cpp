@@ -6,9 +6,9 @@
 #include "core/config/profile_store.h"
 #include "core/macro/macro_file.h"
 #include "core/model/settings_model.h"
-#include "core/platform/diag/message_box.h"
 #include "core/platform/ini/profile_document.h"
 #include "macro_fixture.h"
+#include "status_texts.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -77,12 +77,10 @@ protected:
         AddTestMacro(u"mine", {{4, 1, 10}, {4, 2, 0}});
         WriteMacroFile(g_exeDir + "/Macro_EN.dat");
         WriteMacroFile(g_exeDir + "/Macro_CN.dat");
-        SetMessageBoxHandler([this](const std::string& text) { m_messages.push_back(text); });
     }
 
     void TearDown() override
     {
-        SetMessageBoxHandler({});
         std::tie(g_exeDir, g_skinDir, g_configPath, g_macroFilePath) = m_saved;
         g_englishUi = m_englishUi;
         g_curConfig = m_curConfig;
@@ -132,7 +130,7 @@ TEST_P(ProfileResetInLanguage, EveryProfileGetsItsFactoryStateAndTheLanguagesDef
     const std::string other = g_exeDir + (english ? "/Macro_CN.dat" : "/Macro_EN.dat");
     const std::string otherBefore = ReadWholeFile(other);
 
-    const ResetOutcome outcome = ResetToDefaults(g_configPath, "", [] { return false; });
+    const ResetOutcome outcome = ResetToDefaults(g_configPath, "", CollectTexts(m_messages));
     EXPECT_FALSE(outcome.ended);
     EXPECT_TRUE(outcome.macrosReset);
     EXPECT_TRUE(outcome.saved);
@@ -169,7 +167,7 @@ TEST_F(ProfileReset, ACurrentProfileOutsideTheUserProfilesBecomesProfileOne)
 {
     g_englishUi = 1;
     g_curConfig = 9;
-    ResetToDefaults(g_configPath, "", [] { return false; });
+    ResetToDefaults(g_configPath, "", CollectTexts(m_messages));
     EXPECT_EQ(g_curConfig, 1);
     EXPECT_EQ(ReadSection(g_configPath, "Config6"), ReadSection(g_configPath, "Config1"));
     EXPECT_EQ(ReadSection(g_configPath, "Config9")["K0"], "<missing>");
@@ -185,7 +183,7 @@ TEST_F(ProfileReset, AMissingTemplateComesFromTheShippedFileAndElseFromTheBuiltI
     const std::string shipped = m_dir.File("shipped.ini");
     WriteWholeFile(shipped, WithoutSection(ShippedConfig(), "CfgReset3"));
 
-    ResetToDefaults(g_configPath, shipped, [] { return false; });
+    ResetToDefaults(g_configPath, shipped, CollectTexts(m_messages));
     EXPECT_EQ(ReadSection(g_configPath, "Config4"), ReadSection(shipped, "CfgReset4"));
     Section builtIn = BuiltInProfile();
     EXPECT_EQ(ReadSection(g_configPath, "Config3"), builtIn); // never a profile of zeros
@@ -198,7 +196,7 @@ TEST_F(ProfileReset, AMissingDefaultMacroFileLeavesTheUsersMacrosAlone)
     fs::remove(DefaultMacroFilePath(true));
     const std::string before = ReadWholeFile(UserMacroFilePath(true));
 
-    const ResetOutcome outcome = ResetToDefaults(g_configPath, "", [] { return false; });
+    const ResetOutcome outcome = ResetToDefaults(g_configPath, "", CollectTexts(m_messages));
     EXPECT_FALSE(outcome.macrosReset);
     EXPECT_EQ(m_messages, std::vector<std::string>{"找不到配置文件"});
     EXPECT_EQ(g_macroCount, 1);
@@ -214,11 +212,12 @@ TEST_F(ProfileReset, AnEndUnderAMessageStopsTheReset)
 {
     g_englishUi = 1;
     fs::remove(DefaultMacroFilePath(true));
-    bool ended = false;
-    SetMessageBoxHandler([&](const std::string&) { ended = true; });
     const std::string applied = ReadSection(g_configPath, "Config6")["FIRE_TIME"];
 
-    const ResetOutcome outcome = ResetToDefaults(g_configPath, "", [&] { return ended; });
+    int told = 0;
+    const ResetOutcome outcome =
+        ResetToDefaults(g_configPath, "", [&](const Status&) { return ++told, false; });
+    EXPECT_EQ(told, 1);
     EXPECT_TRUE(outcome.ended);
     // Nothing was sent or applied after the end.
     EXPECT_EQ(ReadSection(g_configPath, "Config6")["FIRE_TIME"], applied);

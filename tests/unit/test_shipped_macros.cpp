@@ -1,5 +1,4 @@
 #include "core/macro/macro_file.h"
-#include "core/platform/diag/message_box.h"
 #include "core/platform/ini/profile_file.h"
 #include "shipped_macros.h"
 #include "test_support.h"
@@ -13,14 +12,12 @@
 // and they reach the build's output folder.
 TEST(ShippedMacros, DataFilesReadBackIntoTheirRecords)
 {
-    int messages = 0;
-    SetMessageBoxHandler([&](const std::string&) { ++messages; });
     for (const ShippedMacroFile& file : ShippedMacroFiles()) {
         SCOPED_TRACE(file.path);
         const std::string source = std::string(TZ608_SOURCE_DIR) + "/data/" + file.path;
         MacroTable table{};
         std::atomic<int16_t> count{0};
-        ReadMacroFile(source, table, count, MACRO_TABLE_SIZE);
+        EXPECT_TRUE(ReadMacroFile(source, table, count, MACRO_TABLE_SIZE));
         ASSERT_EQ(count, int(file.records.size()));
         for (size_t i = 0; i < file.records.size(); ++i)
             EXPECT_EQ(std::memcmp(&table[i], &file.records[i], sizeof(MacroRecord)), 0) << i;
@@ -30,8 +27,6 @@ TEST(ShippedMacros, DataFilesReadBackIntoTheirRecords)
             EXPECT_TRUE(ReadWholeFile(copied) == ReadWholeFile(source)) << copied << " differs";
         }
     }
-    EXPECT_EQ(messages, 0);
-    SetMessageBoxHandler(nullptr);
 }
 
 // Played macros must leave no key or button held, and the presets keep the order that the

@@ -1,7 +1,7 @@
 #include "core/skin/skin_layout.h"
 
 #include "core/model/settings_model.h"
-#include "core/platform/diag/message_box.h"
+#include "status_texts.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 
 namespace {
 
-// Points g_skinDir at a temporary skin folder, chooses a language and collects the message
-// boxes shown meanwhile; restores everything afterwards.
+// Points g_skinDir at a temporary skin folder, chooses a language and collects what the loads
+// it is given would tell the user; restores everything afterwards.
 class SkinFolder {
 public:
     explicit SkinFolder(bool english)
@@ -25,17 +25,22 @@ public:
         g_englishUi = english ? 1 : 0;
         std::filesystem::create_directories(m_dir.Path() / "INI_EN");
         std::filesystem::create_directories(m_dir.Path() / "INI_CN");
-        SetMessageBoxHandler([this](const std::string& text) { messages.push_back(text); });
     }
     ~SkinFolder()
     {
-        SetMessageBoxHandler(nullptr);
         g_skinDir = m_oldSkinDir;
         g_englishUi = m_oldEnglish;
     }
     void Write(const std::string& relative, const std::string& text)
     {
         WriteWholeFile(g_skinDir + relative, text);
+    }
+    // Keeps the load's messages; whether it read its file.
+    bool Load(const LayoutLoad& load)
+    {
+        const std::vector<std::string> texts = Texts(load.messages);
+        messages.insert(messages.end(), texts.begin(), texts.end());
+        return load.loaded;
     }
 
     std::vector<std::string> messages;
@@ -88,7 +93,7 @@ TEST(SkinLayout, ValuesAreSplitIntoItemAndText)
     SkinLayouts layouts;
     layouts.m_mainItems[57] = {9, 9, 9, 9}; // a reload overwrites what was there
     layouts.m_mainTexts[57] = "old";
-    ASSERT_TRUE(LoadMainLayout(layouts));
+    ASSERT_TRUE(skin.Load(LoadMainLayout(layouts)));
 
     for (const Case& c : cases) {
         SCOPED_TRACE("key " + std::to_string(c.key));
@@ -113,15 +118,15 @@ TEST(SkinLayout, EachLayoutReadsItsKeysUpToItsLastItem)
         std::function<LayoutItem()> lastItem;
     };
     const Case cases[] = {
-        {"/INI_EN/skin_main_en.ini", 124, [&] { return LoadMainLayout(layouts); },
+        {"/INI_EN/skin_main_en.ini", 124, [&] { return skin.Load(LoadMainLayout(layouts)); },
          [&] { return layouts.m_mainItems.size(); }, [&] { return layouts.m_mainItems.back(); }},
-        {"/INI_EN/skin_advance_en.ini", 52, [&] { return LoadAdvancedLayout(layouts); },
+        {"/INI_EN/skin_advance_en.ini", 52, [&] { return skin.Load(LoadAdvancedLayout(layouts)); },
          [&] { return layouts.m_advancedItems.size(); },
          [&] { return layouts.m_advancedItems.back(); }},
-        {"/INI_EN/skin_color_en.ini", 13, [&] { return LoadColourLayout(layouts); },
+        {"/INI_EN/skin_color_en.ini", 13, [&] { return skin.Load(LoadColourLayout(layouts)); },
          [&] { return layouts.m_colourItems.size(); },
          [&] { return layouts.m_colourItems.back(); }},
-        {"/INI_EN/LBWarning_en.ini", 3, [] { return LoadWarningLayout(); },
+        {"/INI_EN/LBWarning_en.ini", 3, [&] { return skin.Load(LoadWarningLayout()); },
          [] { return g_warningItems.size(); }, [] { return g_warningItems.back(); }},
     };
     for (const Case& c : cases) {
@@ -151,7 +156,7 @@ TEST(SkinLayout, FunctionNamesComeFromTheFirstField)
                                            "55=Beyond,\n");
     g_functionNames[0] = "";
     SkinLayouts layouts;
-    ASSERT_TRUE(LoadMainLayout(layouts));
+    ASSERT_TRUE(skin.Load(LoadMainLayout(layouts)));
     EXPECT_EQ(g_functionNames[0], "");
     EXPECT_EQ(g_functionNames[1], "Left Click");
     EXPECT_EQ(g_functionNames[2], "Right Button");
@@ -175,7 +180,7 @@ TEST(SkinLayout, AdvancedFileGivesTheChildControlRectangles)
                                            "1=l,5,50,120,200,\n"
                                            "2=e,140,50,150,200,\n");
     SkinLayouts layouts;
-    ASSERT_TRUE(LoadAdvancedLayout(layouts));
+    ASSERT_TRUE(skin.Load(LoadAdvancedLayout(layouts)));
     EXPECT_TRUE(SameItem(layouts.m_advancedItems[4], {10, 20, 30, 40}));
     EXPECT_EQ(layouts.m_advancedTexts[4], "录制");
     EXPECT_EQ(layouts.m_advancedTexts[51], "末");
@@ -191,6 +196,20 @@ TEST(SkinLayout, AdvancedFileGivesTheChildControlRectangles)
     }
 }
 
+TEST(SkinLayout, EachValueWithTooManyCommasIsReportedOnce)
+{
+    SkinFolder skin(true);
+    skin.Write("/INI_EN/skin_advance_en.ini", "[BUTTONPOS]\n"
+                                              "1=a,1,2,3,4,t,x,\n"
+                                              "2=b,1,2,3,4,t,\n"
+                                              "[EDIT]\n"
+                                              "3=r,300,200,60,20,,,\n");
+    SkinLayouts layouts;
+    ASSERT_TRUE(skin.Load(LoadAdvancedLayout(layouts)));
+    EXPECT_EQ(skin.messages, std::vector<std::string>(2, "加载ini错误！"));
+    EXPECT_EQ(g_controlRects[0].right, 360) << "a reported value is still read";
+}
+
 TEST(SkinLayout, EachLanguageReadsItsOwnFiles)
 {
     SkinFolder skin(true);
@@ -200,14 +219,14 @@ TEST(SkinLayout, EachLanguageReadsItsOwnFiles)
     skin.Write("/INI_CN/LBWarning.ini", "[BUTTONPOS]\n2=msg,1,1,100,20,确定？,\n");
 
     SkinLayouts layouts;
-    ASSERT_TRUE(LoadColourLayout(layouts));
-    ASSERT_TRUE(LoadWarningLayout());
+    ASSERT_TRUE(skin.Load(LoadColourLayout(layouts)));
+    ASSERT_TRUE(skin.Load(LoadWarningLayout()));
     EXPECT_EQ(layouts.m_colourTexts[0], "Breathing");
     EXPECT_EQ(g_warningTexts[2], "Sure?");
 
     g_englishUi = 0;
-    ASSERT_TRUE(LoadColourLayout(layouts));
-    ASSERT_TRUE(LoadWarningLayout());
+    ASSERT_TRUE(skin.Load(LoadColourLayout(layouts)));
+    ASSERT_TRUE(skin.Load(LoadWarningLayout()));
     EXPECT_EQ(layouts.m_colourTexts[0], "呼吸");
     EXPECT_TRUE(SameItem(layouts.m_colourItems[0], {2, 2, 20, 20}));
     EXPECT_EQ(g_warningTexts[2], "确定？");
@@ -229,10 +248,10 @@ TEST(SkinLayout, MissingFileIsReportedAndNothingIsRead)
     layouts.m_colourTexts[0] = "kept";
     layouts.m_advancedTexts[0] = "kept";
     g_warningTexts[0] = "kept";
-    EXPECT_FALSE(LoadMainLayout(layouts));
-    EXPECT_FALSE(LoadColourLayout(layouts));
-    EXPECT_FALSE(LoadAdvancedLayout(layouts));
-    EXPECT_FALSE(LoadWarningLayout());
+    EXPECT_FALSE(skin.Load(LoadMainLayout(layouts)));
+    EXPECT_FALSE(skin.Load(LoadColourLayout(layouts)));
+    EXPECT_FALSE(skin.Load(LoadAdvancedLayout(layouts)));
+    EXPECT_FALSE(skin.Load(LoadWarningLayout()));
     EXPECT_EQ(skin.messages, std::vector<std::string>(4, "找不到配置文件"));
     EXPECT_EQ(layouts.m_mainTexts[0], "kept");
     EXPECT_EQ(layouts.m_colourTexts[0], "kept");

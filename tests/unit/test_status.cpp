@@ -53,6 +53,9 @@ TEST(StatusText, EachMessageReadsAsTheUserSeesIt)
          "The start at login could not be changed (/h/.config/autostart/tz608.desktop): "
          "Read-only file system",
          "无法更改登录时启动（/h/.config/autostart/tz608.desktop）：Read-only file system"},
+        {{MessageId::WebPageFailed, {"https://example.com/tz608"}},
+         "Could not open https://example.com/tz608.",
+         "无法打开 https://example.com/tz608。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.english);

@@ -17,6 +17,7 @@
 #include "core/session/send_all.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -528,9 +529,20 @@ void RunLayout(bool split)
           WaitFor([&] { return stopped.load(); }, 5000));
     stopper.join(); // a read that never wakes ends in the alarm
 
+    // A read channel of the test's own, to see what a read says once the node has gone.
+    const HidHandle lateReader = HidOpen(readPath, HidAccess::Read);
+    Check("a second read channel opens", HidIsOpen(lateReader));
     sim.Command("unplug");
     Check("the unplug is seen as a removal and ends the application",
           WaitFor([&] { return windowDestroyed.load(); }, 10000));
+    uint8_t buffer[64] = {};
+    const int read = HidRead(lateReader, buffer, sizeof buffer);
+    Check("a read from the gone node fails with EIO", read == -EIO, std::to_string(read));
+    HidClose(lateReader);
+    buffer[0] = 7;
+    const int sent = HidSetFeature(g_hWriteChannel, buffer, 9);
+    Check("a feature report to the gone node fails with ENODEV", sent == -ENODEV,
+          std::to_string(sent));
     Check("tz608-sim exits cleanly", sim.Stop());
 }
 

@@ -1,8 +1,7 @@
 #include "core/config/profile_keys.h"
 
+#include "core/model/settings_limits.h"
 #include "core/model/settings_model.h"
-#include "core/skin/pointer_actions.h"
-#include "core/skin/skin_layout.h"
 
 #include <cstdlib>
 
@@ -10,9 +9,6 @@ namespace {
 
 constexpr size_t SHORT_BUFFER = 5; // most keys: 4 characters
 constexpr size_t LONG_BUFFER = 10; // DPI_SET and DPI_SET_EN: 9 characters
-
-// The last function code that has a name in the layouts.
-constexpr int32_t MAX_FUNCTION_CODE = FUNCTION_NAME_COUNT - 1;
 
 constexpr ProfileKey Wide(const char* name, size_t bufferSize, int32_t max,
                           std::atomic<int32_t>& setting)
@@ -57,7 +53,7 @@ const std::array<ProfileKey, PROFILE_KEY_COUNT>& ProfileKeys()
         Narrow("DPI_SET_EN2", LONG_BUFFER, 1, g_dpiEnabled[2], true),
         Narrow("DPI_SET3", LONG_BUFFER, DPI_STEP_COUNT - 1, g_dpiSet[3]),
         Narrow("DPI_SET_EN3", LONG_BUFFER, 1, g_dpiEnabled[3], true),
-        Narrow("LED_STATUS", SHORT_BUFFER, LED_MODE_ITEM_COUNT - 1, g_ledStatus),
+        Narrow("LED_STATUS", SHORT_BUFFER, MAX_LED_MODE, g_ledStatus),
         Narrow("DPI_SPEED", SHORT_BUFFER, 9, g_pointerSpeed),
         Narrow("WHEEL_SPEED", SHORT_BUFFER, 9, g_wheelSpeed),
         Narrow("USB_SPEED", SHORT_BUFFER, 3, g_reportRate),

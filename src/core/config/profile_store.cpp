@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/model/settings_model.h"
-#include "core/platform/diag/message_box.h"
 #include "core/platform/ini/profile_file.h"
 
 namespace {
@@ -77,16 +76,10 @@ FileStatus LoadProfileLocked(const std::string& path, int32_t number, bool fromT
 
 } // namespace
 
-void LoadProfile(const std::string& path, int32_t number, bool fromTemplate)
+Status LoadProfile(const std::string& path, int32_t number, bool fromTemplate)
 {
-    FileStatus status;
-    {
-        std::lock_guard lock(g_storeMutex);
-        status = LoadProfileLocked(path, number, fromTemplate);
-    }
-    // Shown without the lock: the box waits for the user while the worker may save.
-    if (!status)
-        ShowMessageBox(StatusText(ToStatus(status), g_englishUi == 1));
+    std::lock_guard lock(g_storeMutex);
+    return ToStatus(LoadProfileLocked(path, number, fromTemplate));
 }
 
 namespace {

@@ -27,8 +27,8 @@ void ReadCurConfig(const std::string& path);
 // has no section at all (no file, an empty or damaged one), the built-in profile stands in for
 // it, with MACRO_MODE2 0: a profile of zeros would leave the mouse without a left button and
 // with every DPI level off. Any other missing section gives 0 everywhere. A file that cannot be
-// read or is too large counts as missing, after a message naming it.
-void LoadProfile(const std::string& path, int32_t number, bool fromTemplate);
+// read or is too large counts as missing; the answer is then the failed read, for the user.
+Status LoadProfile(const std::string& path, int32_t number, bool fromTemplate);
 
 // Replaces all profile settings with section Config<number> of a file already read, as
 // LoadProfile does; false, with nothing changed, when the file has no such section.
@@ -39,7 +39,7 @@ bool LoadProfileSection(const ProfileDocument& document, int32_t number);
 bool LoadProfileTemplate(const ProfileDocument& document, int32_t number);
 
 // The saves return what became of the write; a failure is already on standard error, and
-// FileStatusMessage gives the text for a save the user asked for.
+// ToStatus gives what to tell the user of a save they asked for.
 
 // Writes all profile settings (23 keys) into section Config<number> of path, as one change.
 FileStatus SaveProfile(const std::string& path, int32_t number);

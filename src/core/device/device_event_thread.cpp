@@ -5,6 +5,7 @@
 #include "core/device/feature_reports.h"
 #include "core/device/macro_player.h"
 #include "core/model/macro_model.h"
+#include "core/model/settings_limits.h"
 #include "core/platform/desktop/program_launcher.h"
 
 #include <array>
@@ -82,7 +83,7 @@ void HandleDeviceEvent(uint8_t eventCode)
             SaveDpiLevel(g_configPath, g_curConfig);
         }
         if (g_buttonCyclesReportRate[i] == 1) {
-            g_reportRate = g_reportRate == 3 ? 0 : g_reportRate + 1;
+            g_reportRate = g_reportRate == MAX_REPORT_RATE ? 0 : g_reportRate + 1;
             RequestRepaint();
             SaveReportRate(g_configPath, g_curConfig);
         }

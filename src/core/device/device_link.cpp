@@ -196,26 +196,3 @@ std::string BusyMouseNode()
     std::lock_guard lock(g_deviceLinkMutex);
     return g_busyNode;
 }
-
-std::string BusyMessage(const std::string& node, bool english)
-{
-    if (english)
-        return "The 【TZ-608】USB Mouse (" + node +
-               ") is already driven by another running TZ-608 driver.\nOnly one driver may "
-               "drive the mouse at a time: close the other one first.";
-    return "【TZ-608】USB鼠标（" + node +
-           "）已由另一个正在运行的驱动程序控制。\n同一时间只能有一个驱动程序控制鼠标：请先关闭"
-           "另一个驱动程序。";
-}
-
-std::string PermissionMessage(const std::string& node, bool english)
-{
-    if (english)
-        return "The 【TZ-608】USB Mouse was found (" + node +
-               "), but this user may not open it.\nInstall the udev rule 60-tz608.rules to "
-               "grant access:\n" +
-               UDEV_RULE_STEPS + "\nor plug the mouse in again after copying the rule.";
-    return "已找到【TZ-608】USB鼠标（" + node +
-           "），但当前用户无权打开它。\n请安装 udev 规则 60-tz608.rules 以授予访问权限：\n" +
-           UDEV_RULE_STEPS + "\n复制规则后也可以重新插拔鼠标。";
-}

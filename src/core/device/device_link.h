@@ -70,9 +70,6 @@ std::string DeniedMouseNode();
 // another process; empty otherwise.
 std::string BusyMouseNode();
 
-// The message shown when another process drives the mouse, in the interface language.
-std::string BusyMessage(const std::string& node, bool english);
-
 // True when the opened interface belongs to a TZ-608 (the configured vendor and product IDs).
 bool IsTz608Mouse(HidHandle probe);
 
@@ -81,7 +78,3 @@ bool IsTz608Mouse(HidHandle probe);
 inline constexpr const char* UDEV_RULE_STEPS =
     "sudo cp 60-tz608.rules /etc/udev/rules.d/ && sudo udevadm control --reload && "
     "sudo udevadm trigger";
-
-// The message shown when the mouse is there but may not be opened: names the node and how to
-// grant access, in the interface language.
-std::string PermissionMessage(const std::string& node, bool english);

@@ -1,6 +1,6 @@
-// What the device link needs from the main window. The core does not know the window; the
-// dialog installs these callbacks once, before the device threads start. Each one may be left
-// empty (a core-only program without a window).
+// What the device link, the event worker and the session's exit need from the main window. The
+// core does not know the window; the dialog installs these callbacks once, before the device
+// threads start. Each one may be left empty (a core-only program without a window).
 #pragma once
 
 #include <functional>

@@ -11,13 +11,10 @@
 #include <optional>
 #include <string_view>
 
-// What the window says when an insert finds the macro full.
-inline constexpr char OVERFLOW_MESSAGE[] = "Overflow!!!";
-
 enum class EventEdit {
     Done,
     Ignored,  // nothing to work on, or a recording runs; nothing changed
-    Overflow, // the macro already holds MACRO_MAX_EVENTS events; the window says "Overflow!!!"
+    Overflow, // the macro already holds MACRO_MAX_EVENTS events; the window says so
 };
 
 // Context-menu state.

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -96,10 +95,10 @@ std::string EncodeRecord(const MacroRecord& record)
 
 namespace {
 
-// The file's contents, or nothing after the message that says why it could not be had.
-std::optional<ProfileDocument> OpenMacroFile(const std::string& path)
+// The file's contents, or an empty document and why it could not be had.
+RequiredProfileFile OpenMacroFile(const std::string& path)
 {
-    return OpenProfileFileOrSay(path, MACRO_FILE_MAX_BYTES, g_englishUi == 1, "macro file");
+    return LoadRequiredProfileFile(path, MACRO_FILE_MAX_BYTES, "macro file");
 }
 
 int DecodeMacroFile(const ProfileDocument& file, MacroTable& table, std::atomic<int16_t>& count,
@@ -120,35 +119,45 @@ int DecodeMacroFile(const ProfileDocument& file, MacroTable& table, std::atomic<
     return n;
 }
 
+// The user macros of a file read, with the last of them selected.
+void TakeUserMacros(const ProfileDocument& file)
+{
+    const int n = DecodeMacroFile(file, g_macros, g_macroCount, MAX_USER_MACROS);
+    g_currentMacro = n > 0 ? n - 1 : 0;
+}
+
 } // namespace
 
-int ReadMacroFile(const std::string& path, MacroTable& table, std::atomic<int16_t>& count,
-                  int capacity)
+Status ReadMacroFile(const std::string& path, MacroTable& table, std::atomic<int16_t>& count,
+                     int capacity)
 {
-    const std::optional<ProfileDocument> file = OpenMacroFile(path);
-    return DecodeMacroFile(file ? *file : ProfileDocument::Parse({}), table, count, capacity);
+    const RequiredProfileFile file = OpenMacroFile(path);
+    DecodeMacroFile(file.document, table, count, capacity);
+    return file.status;
 }
 
-bool ReplaceUserMacros(const std::string& path)
+Status ReplaceUserMacros(const std::string& path)
 {
-    const std::optional<ProfileDocument> file = OpenMacroFile(path);
-    if (!file)
-        return false;
-    const int n = DecodeMacroFile(*file, g_macros, g_macroCount, MAX_USER_MACROS);
-    g_currentMacro = n > 0 ? n - 1 : 0;
-    return true;
+    const RequiredProfileFile file = OpenMacroFile(path);
+    if (file.status)
+        TakeUserMacros(file.document);
+    return file.status;
 }
 
-void ReadUserMacroFile(const std::string& path)
+Status ReadUserMacroFile(const std::string& path)
 {
-    const int n = ReadMacroFile(path, g_macros, g_macroCount, MAX_USER_MACROS);
-    g_currentMacro = n > 0 ? n - 1 : 0;
+    const RequiredProfileFile file = OpenMacroFile(path);
+    TakeUserMacros(file.document);
+    return file.status;
 }
 
-void ReadMacroTables()
+std::vector<Status> ReadMacroTables()
 {
-    ReadUserMacroFile(g_macroFilePath);
-    ReadMacroFile(PresetMacroFilePath(), g_constMacros, g_constMacroCount, MACRO_TABLE_SIZE);
+    std::vector<Status> read;
+    read.push_back(ReadUserMacroFile(g_macroFilePath));
+    read.push_back(
+        ReadMacroFile(PresetMacroFilePath(), g_constMacros, g_constMacroCount, MACRO_TABLE_SIZE));
+    return read;
 }
 
 FileStatus WriteMacroFile(const std::string& path)

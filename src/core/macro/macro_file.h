@@ -5,38 +5,41 @@
 #pragma once
 
 #include "core/model/macro_model.h"
+#include "core/platform/diag/status.h"
 #include "core/platform/files/file_status.h"
 
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr size_t MACRO_VALUE_LENGTH = 3 * MACRO_RECORD_SIZE; // 3192 digits
 inline constexpr char MACRO_FILE_SECTION[] = "Macros";
 inline constexpr char MACRO_COUNT_KEY[] = "macroNum";
 
 // Reads the file at `path` into the first `capacity` records of `table` and its record count
-// into `count`; returns the count. A missing file shows "找不到配置文件" and gives count 0; so
-// does a file that cannot be read or is larger than MACRO_FILE_MAX_BYTES, with a message that
-// names it. Missing keys, short values and characters that are not digits give zero bytes.
+// into `count`. A missing file gives count 0 and the status "找不到配置文件"; so does a file that
+// cannot be read or is larger than MACRO_FILE_MAX_BYTES, with the failed read as the status.
+// Missing keys, short values and characters that are not digits give zero bytes.
 // Records at and beyond the count keep what they held. A "macroNum" above `capacity` counts as
 // `capacity`: the user table takes MAX_USER_MACROS records, so that the blank record 12 stays
 // blank, the preset table MACRO_TABLE_SIZE.
-int ReadMacroFile(const std::string& path, MacroTable& table, std::atomic<int16_t>& count,
-                  int capacity);
+Status ReadMacroFile(const std::string& path, MacroTable& table, std::atomic<int16_t>& count,
+                     int capacity);
 
 // Reads the user macros (g_macros, g_macroCount) from `path` and selects the last one read
-// (g_currentMacro; 0 when there is none). g_macroFilePath stays as it is.
-void ReadUserMacroFile(const std::string& path);
+// (g_currentMacro; 0 when there is none). g_macroFilePath stays as it is. The status is
+// ReadMacroFile's.
+Status ReadUserMacroFile(const std::string& path);
 
 // As ReadUserMacroFile, but a file that cannot be read (missing, unreadable, too large) changes
-// nothing: the message says why and the result is false. For replacing the user's macros with
-// the default ones, where an empty table would be written over the user's file.
-bool ReplaceUserMacros(const std::string& path);
+// nothing, and the status says why. For replacing the user's macros with the default ones, where
+// an empty table would be written over the user's file.
+Status ReplaceUserMacros(const std::string& path);
 
 // Reads both tables a process that plays macros needs: the user macros of g_macroFilePath (as
-// ReadUserMacroFile) and the presets.
-void ReadMacroTables();
+// ReadUserMacroFile) and the presets. The statuses of the two reads, in that order.
+std::vector<Status> ReadMacroTables();
 
 // Writes "macroNum" and user records 0..g_macroCount-1 to `path` as one replacement of the
 // file. Record keys beyond the count, left from a larger table, stay in the file; readers

@@ -1,7 +1,5 @@
 #include "core/model/pointer_state.h"
 
-#include "core/skin/skin_layout.h"
-
 std::atomic<uint8_t> g_currentPage{PAGE_MAIN};
 
 int32_t g_hoverMain = NO_ITEM;

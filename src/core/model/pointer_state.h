@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cstdint>
 
+// The item number that stands for no item of a layout.
+constexpr int NO_ITEM = 255;
+
 // Pages of the main window.
 constexpr uint8_t PAGE_MAIN = 0;
 constexpr uint8_t PAGE_ADVANCED = 1;

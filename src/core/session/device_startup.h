@@ -1,10 +1,7 @@
 // The mouse's part of the main window's start-up, after the window has its profile and skin.
 #pragma once
 
-#include <string>
-
-// "Please plug-in【TZ-608】USB Mouse" or its Chinese text.
-std::string PlugInMessage(bool english);
+#include "core/platform/diag/status.h"
 
 enum class StartupMouse {
     Ready,    // found and opened: start-up goes on
@@ -13,8 +10,15 @@ enum class StartupMouse {
     Unusable, // there, but this user may not open it or another driver drives it: a failed start
 };
 
+struct StartupConnection {
+    StartupMouse mouse = StartupMouse::Ready;
+    // Why the start ends (Missing, Unusable): the caller shows it, then ends the utility with
+    // ExitDriver. Success for Ready and Waiting.
+    Status message;
+};
+
 // Starts watching for device changes, which OnDeviceChange follows, finds the mouse and stores
 // the result in g_devicePresent. Without the mouse, with a mouse this user may not open or one
-// that another process drives, shows the message that says so and runs ExitDriver; a background
-// start waits without a word for a mouse that is not there.
-StartupMouse ConnectMouseAtStartup();
+// that another process drives, the answer carries the message that says so; a background start
+// waits without a word for a mouse that is not there.
+StartupConnection ConnectMouseAtStartup();

@@ -6,23 +6,22 @@
 #include "core/model/settings_model.h"
 
 LanguageSwitchOutcome SwitchLanguage(SkinLayouts& layouts, int32_t englishUi,
-                                     const std::string& configPath,
-                                     const std::function<bool()>& ended)
+                                     const std::string& configPath, const TellUser& tell)
 {
     LanguageSwitchOutcome outcome;
     const bool english = englishUi == 1;
-    const std::optional<LayoutFiles> files = OpenLayoutFiles(english);
-    if (!files) {
-        outcome.ended = ended();
+    const LayoutFilesRead read = OpenLayoutFiles(english);
+    if (!read.files) {
+        outcome.ended = !Tell(tell, read.status);
         return outcome;
     }
     StopRecording();
     g_englishUi = english ? 1 : 0;
-    LoadLayouts(*files, layouts);
+    std::vector<Status> messages = LoadLayouts(*read.files, layouts);
     g_macroFilePath = UserMacroFilePath(english);
-    ReadUserMacroFile(g_macroFilePath);
+    messages.push_back(ReadUserMacroFile(g_macroFilePath));
     outcome.switched = true;
-    if ((outcome.ended = ended()))
+    if ((outcome.ended = !Tell(tell, messages)))
         return outcome;
     outcome.saved = SaveLanguage(configPath, g_englishUi);
     return outcome;

@@ -3,16 +3,16 @@
 // thread only; the window follows with its title, menus and fonts.
 #pragma once
 
+#include "core/platform/diag/status.h"
 #include "core/platform/files/file_status.h"
 #include "core/skin/skin_layout.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 struct LanguageSwitchOutcome {
     // The language is the new one. False when a layout file of the new language is missing or
-    // unreadable (after the message; nothing changed), or when the utility ended meanwhile.
+    // unreadable (the user was told; nothing changed).
     bool switched = false;
     // The utility ended while a message was up; the switch stopped there.
     bool ended = false;
@@ -23,8 +23,9 @@ struct LanguageSwitchOutcome {
 // Makes englishUi (1 English, 0 Chinese) the interface language: the four layout files of the
 // language are read before anything changes, a recording under way is stopped, the layouts are
 // taken from what was read, the language's user macros are loaded, and VER_SEL is written last.
-// Switching to the language shown loads it all again. `ended` tells whether the utility ended while
-// a message was shown.
+// Switching to the language shown loads it all again. What went wrong on the way (a layout file
+// that cannot be read, bad layout values, a missing macro file) is told through `tell`, in
+// order, before VER_SEL is written; when the utility ended while a message was up, the switch
+// stops there.
 LanguageSwitchOutcome SwitchLanguage(SkinLayouts& layouts, int32_t englishUi,
-                                     const std::string& configPath,
-                                     const std::function<bool()>& ended);
+                                     const std::string& configPath, const TellUser& tell);

@@ -23,7 +23,7 @@ void KeepFirstFailure(FileStatus& first, FileStatus next)
 } // namespace
 
 ResetOutcome ResetToDefaults(const std::string& configPath, const std::string& shippedConfigPath,
-                             const std::function<bool()>& ended)
+                             const TellUser& tell)
 {
     ResetOutcome outcome;
     StopRecording();
@@ -49,12 +49,12 @@ ResetOutcome ResetToDefaults(const std::string& configPath, const std::string& s
         KeepFirstFailure(outcome.saved, SaveProfile(configPath, n));
     }
 
-    LoadProfile(configPath, g_curConfig, false);
-    if ((outcome.ended = ended()))
+    if ((outcome.ended = !Tell(tell, LoadProfile(configPath, g_curConfig, false))))
         return outcome;
 
-    outcome.macrosReset = ReplaceUserMacros(DefaultMacroFilePath(g_englishUi == 1));
-    if ((outcome.ended = ended()))
+    const Status replaced = ReplaceUserMacros(DefaultMacroFilePath(g_englishUi == 1));
+    outcome.macrosReset = static_cast<bool>(replaced);
+    if ((outcome.ended = !Tell(tell, replaced)))
         return outcome;
     if (outcome.macrosReset)
         KeepFirstFailure(outcome.saved, WriteMacroFile(UserMacroFilePath(g_englishUi == 1)));

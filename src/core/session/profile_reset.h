@@ -2,9 +2,9 @@
 // factory state, and the mouse gets the reset current profile.
 #pragma once
 
+#include "core/platform/diag/status.h"
 #include "core/platform/files/file_status.h"
 
-#include <functional>
 #include <string>
 
 struct ResetOutcome {
@@ -12,7 +12,7 @@ struct ResetOutcome {
     bool ended = false;
     // The user macros are the default ones now (and the panel must list them again). False when
     // the default macro file could not be read: the user's macros and their file stay as they
-    // were, after a message.
+    // were, and the user was told why.
     bool macrosReset = false;
     // The first save that failed (a profile, the macro file), or success.
     FileStatus saved;
@@ -23,7 +23,8 @@ struct ResetOutcome {
 // config.ini), and failing that the built-in profile stands in, never a profile of zeros. Then
 // the current profile is loaded again (a current profile outside 1..5 becomes 1), the default
 // macros replace the user macros and their file, and everything is sent to the mouse. A
-// recording under way is stopped first. `ended` tells whether the utility ended while a message
-// was shown; the reset then goes no further.
+// recording under way is stopped first. A failed read of config.ini or of the default macros is
+// told through `tell` where it happens; when the utility ended while it was up, the reset goes
+// no further.
 ResetOutcome ResetToDefaults(const std::string& configPath, const std::string& shippedConfigPath,
-                             const std::function<bool()>& ended);
+                             const TellUser& tell);

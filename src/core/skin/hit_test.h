@@ -1,6 +1,7 @@
 // Finding the layout item under the pointer.
 #pragma once
 
+#include "core/model/pointer_state.h"
 #include "core/skin/skin_layout.h"
 
 #include <cstdint>

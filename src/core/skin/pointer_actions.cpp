@@ -1,6 +1,5 @@
 #include "core/skin/pointer_actions.h"
 
-#include "core/config/profile_store.h"
 #include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
 
@@ -302,18 +301,4 @@ ReleaseResult DecideRelease(int32_t hoverMain)
     if (hoverMain == WEBSITE_ITEM)
         return {ReleaseStep::OpenWebsite};
     return {};
-}
-
-void CancelToApplied(const std::string& configPath)
-{
-    SaveDpiLevel(configPath, PROFILE_APPLIED);
-    LoadProfile(configPath, PROFILE_APPLIED, false);
-    if (KeepCurrentDpiLevelOn())
-        SaveDpiLevel(configPath, PROFILE_APPLIED);
-}
-
-void SelectProfile(const std::string& configPath, int32_t profile)
-{
-    g_curConfig = profile;
-    LoadProfile(configPath, profile, false);
 }

@@ -7,10 +7,10 @@
 #pragma once
 
 #include "core/model/function_choice.h"
+#include "core/model/settings_limits.h"
 #include "core/skin/hit_test.h"
 
 #include <cstdint>
-#include <string>
 
 // Main layout items with an action.
 constexpr int SAVE_ITEM = 0;
@@ -56,9 +56,7 @@ constexpr int FIRE_PLUS_ITEM = 31;
 constexpr int FIRE_MINUS_ITEM = 32;
 
 // Colour layout: LED modes 0..3 are items 0..3.
-constexpr int LED_MODE_ITEM_COUNT = 4;
-
-constexpr int32_t MAX_FIRE_TIME = 300;
+constexpr int LED_MODE_ITEM_COUNT = MAX_LED_MODE + 1;
 
 // Switches DPI level l (0..3) on or off. The current level is never left switched off: switching
 // it off moves the current level forward (wrapping) to the next level that is on, and when no
@@ -124,12 +122,3 @@ struct ReleaseResult {
 // What a release does: the header item under the pointer at the release decides, on every
 // page, whatever the press was on.
 ReleaseResult DecideRelease(int32_t hoverMain);
-
-// Cancel: the settings go back to those last applied (profile 6 of config.ini), keeping the
-// current DPI level, which is written into that profile first. A kept level that the applied
-// profile has switched off moves on to the next level that is on.
-void CancelToApplied(const std::string& configPath);
-
-// A profile button: profile n (1..5) becomes current and replaces the settings in memory; the
-// mouse and CurConfig follow only on apply.
-void SelectProfile(const std::string& configPath, int32_t profile);

@@ -2,7 +2,6 @@
 
 #include "core/model/settings_model.h"
 #include "core/platform/ini/leading_int.h"
-#include "core/platform/diag/message_box.h"
 #include "core/platform/ini/profile_file.h"
 
 #include <algorithm>
@@ -16,33 +15,33 @@ std::array<LayoutRect, CONTROL_RECT_COUNT> g_controlRects{};
 
 namespace {
 
-constexpr const char* BAD_VALUE_MESSAGE = "加载ini错误！";
-
 int32_t ClampToInt32(int64_t value)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-// Reads a layout file of a language; a missing one is reported to the user.
-std::optional<ProfileDocument> OpenLayoutFile(LayoutKind kind, bool english)
+// Reads a layout file of a language, or says why it could not.
+RequiredProfileFile OpenLayoutFile(LayoutKind kind, bool english)
 {
-    return OpenProfileFileOrSay(LayoutFilePath(kind, english), INI_FILE_MAX_BYTES, g_englishUi == 1,
-                                "layout file");
-}
-
-std::optional<ProfileDocument> OpenLayoutFile(LayoutKind kind)
-{
-    return OpenLayoutFile(kind, g_englishUi != 0);
+    return LoadRequiredProfileFile(LayoutFilePath(kind, english), INI_FILE_MAX_BYTES,
+                                   "layout file");
 }
 
 // Opens the current language's file of that kind and, when it could be read, hands it to load.
-template <typename Load> bool LoadFromFile(LayoutKind kind, const Load& load)
+template <typename Load> LayoutLoad LoadFromFile(LayoutKind kind, const Load& load)
 {
-    const std::optional<ProfileDocument> file = OpenLayoutFile(kind);
-    if (file)
-        load(*file);
-    return file.has_value();
+    const RequiredProfileFile file = OpenLayoutFile(kind, g_englishUi != 0);
+    if (!file.status)
+        return {false, {file.status}};
+    return {true, load(file.document)};
+}
+
+// Keeps a status that is not success.
+void AddFailure(std::vector<Status>& messages, Status status)
+{
+    if (!status)
+        messages.push_back(std::move(status));
 }
 
 LayoutItem ItemFromFields(const LayoutFields& fields)
@@ -54,20 +53,21 @@ LayoutItem ItemFromFields(const LayoutFields& fields)
 // "BUTTONPOS" keys 0 .. count-1 into items and texts.
 template <size_t N>
 void ReadItems(const ProfileDocument& file, std::array<LayoutItem, N>& items,
-               std::array<std::string, N>& texts)
+               std::array<std::string, N>& texts, std::vector<Status>& messages)
 {
     LayoutFields fields;
     for (size_t k = 0; k < N; ++k) {
-        ReadLayoutEntry(file, "BUTTONPOS", static_cast<int>(k), fields);
+        AddFailure(messages, ReadLayoutEntry(file, "BUTTONPOS", static_cast<int>(k), fields));
         items[k] = ItemFromFields(fields);
         texts[k] = fields[5];
     }
 }
 
-LayoutRect ReadControlRect(const ProfileDocument& file, std::string_view section, int key)
+LayoutRect ReadControlRect(const ProfileDocument& file, std::string_view section, int key,
+                           std::vector<Status>& messages)
 {
     LayoutFields fields;
-    ReadLayoutEntry(file, section, key, fields);
+    AddFailure(messages, ReadLayoutEntry(file, section, key, fields));
     return ItemRect(ItemFromFields(fields));
 }
 
@@ -130,81 +130,97 @@ size_t SplitLayoutValue(std::string_view value, LayoutFields& fields)
     return commas;
 }
 
-void ReadLayoutEntry(const ProfileDocument& file, std::string_view section, int key,
-                     LayoutFields& fields)
+Status ReadLayoutEntry(const ProfileDocument& file, std::string_view section, int key,
+                       LayoutFields& fields)
 {
     const std::string value = file.Get(section, std::to_string(key), "", LAYOUT_VALUE_MAX + 1);
     if (SplitLayoutValue(value, fields) > 6)
-        ShowMessageBox(BAD_VALUE_MESSAGE);
+        return {MessageId::LayoutValueBad};
+    return {};
 }
 
-bool LoadMainLayout(SkinLayouts& layouts)
+LayoutLoad LoadMainLayout(SkinLayouts& layouts)
 {
-    return LoadFromFile(LayoutKind::Main, [&](const auto& file) { LoadMainLayout(file, layouts); });
+    return LoadFromFile(LayoutKind::Main,
+                        [&](const auto& file) { return LoadMainLayout(file, layouts); });
 }
 
-bool LoadColourLayout(SkinLayouts& layouts)
+LayoutLoad LoadColourLayout(SkinLayouts& layouts)
 {
     return LoadFromFile(LayoutKind::Colour,
-                        [&](const auto& file) { LoadColourLayout(file, layouts); });
+                        [&](const auto& file) { return LoadColourLayout(file, layouts); });
 }
 
-bool LoadAdvancedLayout(SkinLayouts& layouts)
+LayoutLoad LoadAdvancedLayout(SkinLayouts& layouts)
 {
     return LoadFromFile(LayoutKind::Advanced,
-                        [&](const auto& file) { LoadAdvancedLayout(file, layouts); });
+                        [&](const auto& file) { return LoadAdvancedLayout(file, layouts); });
 }
 
-bool LoadWarningLayout()
+LayoutLoad LoadWarningLayout()
 {
-    return LoadFromFile(LayoutKind::Warning, [](const auto& file) { LoadWarningLayout(file); });
+    return LoadFromFile(LayoutKind::Warning,
+                        [](const auto& file) { return LoadWarningLayout(file); });
 }
 
-void LoadMainLayout(const ProfileDocument& file, SkinLayouts& layouts)
+std::vector<Status> LoadMainLayout(const ProfileDocument& file, SkinLayouts& layouts)
 {
-    ReadItems(file, layouts.m_mainItems, layouts.m_mainTexts);
+    std::vector<Status> messages;
+    ReadItems(file, layouts.m_mainItems, layouts.m_mainTexts, messages);
     LayoutFields fields;
     for (int code = 1; code < FUNCTION_NAME_COUNT; ++code) {
-        ReadLayoutEntry(file, "FUN_STRING", code, fields);
+        AddFailure(messages, ReadLayoutEntry(file, "FUN_STRING", code, fields));
         g_functionNames[code] = fields[0];
     }
+    return messages;
 }
 
-void LoadColourLayout(const ProfileDocument& file, SkinLayouts& layouts)
+std::vector<Status> LoadColourLayout(const ProfileDocument& file, SkinLayouts& layouts)
 {
-    ReadItems(file, layouts.m_colourItems, layouts.m_colourTexts);
+    std::vector<Status> messages;
+    ReadItems(file, layouts.m_colourItems, layouts.m_colourTexts, messages);
+    return messages;
 }
 
-void LoadAdvancedLayout(const ProfileDocument& file, SkinLayouts& layouts)
+std::vector<Status> LoadAdvancedLayout(const ProfileDocument& file, SkinLayouts& layouts)
 {
-    ReadItems(file, layouts.m_advancedItems, layouts.m_advancedTexts);
-    g_controlRects[0] = ReadControlRect(file, "EDIT", 3);
-    g_controlRects[1] = ReadControlRect(file, "EDIT", 4);
-    g_controlRects[2] = ReadControlRect(file, "MACRODISPLAY", 1);
-    g_controlRects[3] = ReadControlRect(file, "MACRODISPLAY", 2);
+    std::vector<Status> messages;
+    ReadItems(file, layouts.m_advancedItems, layouts.m_advancedTexts, messages);
+    g_controlRects[0] = ReadControlRect(file, "EDIT", 3, messages);
+    g_controlRects[1] = ReadControlRect(file, "EDIT", 4, messages);
+    g_controlRects[2] = ReadControlRect(file, "MACRODISPLAY", 1, messages);
+    g_controlRects[3] = ReadControlRect(file, "MACRODISPLAY", 2, messages);
+    return messages;
 }
 
-void LoadWarningLayout(const ProfileDocument& file)
+std::vector<Status> LoadWarningLayout(const ProfileDocument& file)
 {
-    ReadItems(file, g_warningItems, g_warningTexts);
+    std::vector<Status> messages;
+    ReadItems(file, g_warningItems, g_warningTexts, messages);
+    return messages;
 }
 
-std::optional<LayoutFiles> OpenLayoutFiles(bool english)
+LayoutFilesRead OpenLayoutFiles(bool english)
 {
-    std::optional<ProfileDocument> main, colour, advanced, warning;
-    if ((main = OpenLayoutFile(LayoutKind::Main, english)) &&
-        (colour = OpenLayoutFile(LayoutKind::Colour, english)) &&
-        (advanced = OpenLayoutFile(LayoutKind::Advanced, english)) &&
-        (warning = OpenLayoutFile(LayoutKind::Warning, english)))
-        return LayoutFiles{std::move(*main), std::move(*colour), std::move(*advanced),
-                           std::move(*warning)};
-    return std::nullopt;
+    std::vector<ProfileDocument> read;
+    for (LayoutKind kind :
+         {LayoutKind::Main, LayoutKind::Colour, LayoutKind::Advanced, LayoutKind::Warning}) {
+        RequiredProfileFile file = OpenLayoutFile(kind, english);
+        if (!file.status)
+            return {std::nullopt, std::move(file.status)};
+        read.push_back(std::move(file.document));
+    }
+    return {
+        LayoutFiles{std::move(read[0]), std::move(read[1]), std::move(read[2]), std::move(read[3])},
+        {}};
 }
 
-void LoadLayouts(const LayoutFiles& files, SkinLayouts& layouts)
+std::vector<Status> LoadLayouts(const LayoutFiles& files, SkinLayouts& layouts)
 {
-    LoadMainLayout(files.main, layouts);
-    LoadColourLayout(files.colour, layouts);
-    LoadAdvancedLayout(files.advanced, layouts);
-    LoadWarningLayout(files.warning);
+    std::vector<Status> messages = LoadMainLayout(files.main, layouts);
+    for (std::vector<Status> more :
+         {LoadColourLayout(files.colour, layouts), LoadAdvancedLayout(files.advanced, layouts),
+          LoadWarningLayout(files.warning)})
+        messages.insert(messages.end(), more.begin(), more.end());
+    return messages;
 }

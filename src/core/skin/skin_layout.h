@@ -6,6 +6,8 @@
 // start of their field (blanks, sign, digits); texts are taken as they stand, blanks included.
 #pragma once
 
+#include "core/model/settings_limits.h"
+#include "core/platform/diag/status.h"
 #include "core/platform/ini/profile_document.h"
 
 #include <array>
@@ -13,14 +15,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-constexpr int NO_ITEM = 255;
+#include <vector>
 
 constexpr int MAIN_ITEM_COUNT = 124;
 constexpr int COLOUR_ITEM_COUNT = 13;
 constexpr int ADVANCED_ITEM_COUNT = 52;
 constexpr int WARNING_ITEM_COUNT = 3;
-constexpr int FUNCTION_NAME_COUNT = 55; // function codes 0..54; element 0 stays empty
+constexpr int FUNCTION_NAME_COUNT = MAX_FUNCTION_CODE + 1; // element 0 stays empty
 constexpr int CONTROL_RECT_COUNT = 4;
 
 // The longest value read, in characters; the rest of a longer value is ignored.
@@ -76,24 +77,34 @@ using LayoutFields = std::array<std::string, 7>;
 size_t SplitLayoutValue(std::string_view value, LayoutFields& fields);
 
 // Reads key `key` of `section` and splits it. A missing key gives empty fields. A value with more
-// than six commas shows "加载ini错误！" and is still split.
-void ReadLayoutEntry(const ProfileDocument& file, std::string_view section, int key,
-                     LayoutFields& fields);
+// than six commas is still split, and the answer is the status "加载ini错误！" for it.
+Status ReadLayoutEntry(const ProfileDocument& file, std::string_view section, int key,
+                       LayoutFields& fields);
+
+// What a loader did: whether the file was read, and what the user is to be told, in order: a
+// "加载ini错误！" for each value with more than six commas, or why the file could not be read.
+struct LayoutLoad {
+    bool loaded = false;
+    std::vector<Status> messages;
+
+    explicit operator bool() const { return loaded; }
+};
 
 // The loaders read the file of the current language (g_englishUi) and overwrite every entry they
-// read. A missing file shows "找不到配置文件", reads nothing and returns false; the caller then
-// ends the application. So does a file that cannot be read or is larger than
+// read. A missing file reads nothing and is not loaded, with the message "找不到配置文件"; the
+// caller then ends the application. So is a file that cannot be read or is larger than
 // INI_FILE_MAX_BYTES, with a message that names it.
-bool LoadMainLayout(SkinLayouts& layouts);     // main items and texts, g_functionNames
-bool LoadColourLayout(SkinLayouts& layouts);   // colour items and texts
-bool LoadAdvancedLayout(SkinLayouts& layouts); // advanced items and texts, g_controlRects
-bool LoadWarningLayout();                      // g_warningItems, g_warningTexts
+LayoutLoad LoadMainLayout(SkinLayouts& layouts);     // main items and texts, g_functionNames
+LayoutLoad LoadColourLayout(SkinLayouts& layouts);   // colour items and texts
+LayoutLoad LoadAdvancedLayout(SkinLayouts& layouts); // advanced items and texts, g_controlRects
+LayoutLoad LoadWarningLayout();                      // g_warningItems, g_warningTexts
 
-// The same from a layout file read already.
-void LoadMainLayout(const ProfileDocument& file, SkinLayouts& layouts);
-void LoadColourLayout(const ProfileDocument& file, SkinLayouts& layouts);
-void LoadAdvancedLayout(const ProfileDocument& file, SkinLayouts& layouts);
-void LoadWarningLayout(const ProfileDocument& file);
+// The same from a layout file read already; the answer is a "加载ini错误！" for each value with
+// more than six commas.
+std::vector<Status> LoadMainLayout(const ProfileDocument& file, SkinLayouts& layouts);
+std::vector<Status> LoadColourLayout(const ProfileDocument& file, SkinLayouts& layouts);
+std::vector<Status> LoadAdvancedLayout(const ProfileDocument& file, SkinLayouts& layouts);
+std::vector<Status> LoadWarningLayout(const ProfileDocument& file);
 
 // The four layout files of a language, read.
 struct LayoutFiles {
@@ -103,9 +114,14 @@ struct LayoutFiles {
     ProfileDocument warning;
 };
 
-// Reads all four layout files of a language; the first that cannot be read gets the loaders'
-// message and the answer is nothing.
-std::optional<LayoutFiles> OpenLayoutFiles(bool english);
+// All four layout files of a language, read; or, from the first that cannot be read, nothing and
+// the loaders' message.
+struct LayoutFilesRead {
+    std::optional<LayoutFiles> files;
+    Status status;
+};
+LayoutFilesRead OpenLayoutFiles(bool english);
 
-// Every layout from the files: the loaders' work without a file to miss.
-void LoadLayouts(const LayoutFiles& files, SkinLayouts& layouts);
+// Every layout from the files: the loaders' work without a file to miss. The answer is a
+// "加载ini错误！" for each value with more than six commas.
+std::vector<Status> LoadLayouts(const LayoutFiles& files, SkinLayouts& layouts);

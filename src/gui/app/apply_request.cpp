@@ -1,15 +1,16 @@
 #include "gui/app/apply_request.h"
 
 #include "core/model/settings_model.h"
+#include "core/session/current_profile.h"
 #include "core/session/send_all.h"
-#include "core/skin/pointer_actions.h"
 #include "gui/main_window/main_dialog.h"
+#include "gui/popups/message_box_qt.h"
 
 QString ApplyRequestedProfile(CKPL_DUruvaDlg& window, int profile)
 {
     if (window.IsDestroyed() || g_devicePresent == 0)
         return QStringLiteral("the utility is not driving the mouse");
-    SelectProfile(g_configPath, profile);
+    ShowMessageBox(SelectProfile(g_configPath, profile));
     const FileStatus saved = SendAllSettings();
     window.update();
     if (!saved)

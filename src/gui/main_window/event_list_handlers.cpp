@@ -6,7 +6,7 @@
 #include "core/model/macro_model.h"
 #include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
-#include "core/platform/diag/message_box.h"
+#include "gui/popups/message_box_qt.h"
 #include "gui/widgets/advanced_controls.h"
 #include "gui/widgets/event_list_box.h"
 
@@ -98,7 +98,7 @@ void CKPL_DUruvaDlg::RunEventMenuCommand(const EventMenuCommand& command)
     }
     ShowEventRows();
     if (result == EventEdit::Overflow)
-        ShowMessageBox(OVERFLOW_MESSAGE);
+        ShowMessageBox(Status{MessageId::MacroOverflow});
 }
 
 void CKPL_DUruvaDlg::OnEditDone(bool committed, const QString& text)

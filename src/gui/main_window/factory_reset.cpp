@@ -40,7 +40,8 @@ void CKPL_DUruvaDlg::ResetToDefaults()
     if (m_destroyed || !confirmed)
         return;
     const ResetOutcome outcome =
-        ::ResetToDefaults(g_configPath, ShippedConfigPath(), [this] { return m_destroyed; });
+        ::ResetToDefaults(g_configPath, ShippedConfigPath(),
+                          TellInMessageBox([this] { return m_destroyed; }));
     if (outcome.ended || m_destroyed)
         return;
     if (outcome.macrosReset && g_currentPage == PAGE_ADVANCED)

@@ -77,7 +77,7 @@ void CKPL_DUruvaDlg::ImportMacros()
                       QStringLiteral("All Files(*.dat)"), false);
     if (path.isEmpty())
         return;
-    ReadMacroFile(path.toStdString(), g_macros, g_macroCount, MAX_USER_MACROS);
+    ShowMessageBox(ReadMacroFile(path.toStdString(), g_macros, g_macroCount, MAX_USER_MACROS));
     RefreshMacroPanel();
     update();
 }

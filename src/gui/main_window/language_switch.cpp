@@ -25,7 +25,8 @@ void CKPL_DUruvaDlg::SwitchLanguage(int32_t englishUi)
 {
     StopMacroRecording();
     const LanguageSwitchOutcome outcome =
-        ::SwitchLanguage(*this, englishUi, g_configPath, [this] { return m_destroyed; });
+        ::SwitchLanguage(*this, englishUi, g_configPath,
+                         TellInMessageBox([this] { return m_destroyed; }));
     if (outcome.ended || m_destroyed || !outcome.switched)
         return;
     const bool english = g_englishUi == 1;

@@ -6,6 +6,7 @@
 #include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
 #include "core/platform/files/file_status.h"
+#include "core/session/current_profile.h"
 #include "core/session/send_all.h"
 #include "core/skin/pointer_actions.h"
 #include "gui/main_window/pointer_hints.h"
@@ -163,7 +164,7 @@ void CKPL_DUruvaDlg::OnLButtonUp(QPoint point)
     case ReleaseStep::None:
         break;
     case ReleaseStep::Cancel:
-        CancelToApplied(g_configPath);
+        ShowMessageBox(CancelToApplied(g_configPath));
         OnClose();
         break;
     case ReleaseStep::Apply:
@@ -171,7 +172,7 @@ void CKPL_DUruvaDlg::OnLButtonUp(QPoint point)
             ShowMessageBox(ToStatus(saved));
         break;
     case ReleaseStep::SelectProfile:
-        SelectProfile(g_configPath, result.value);
+        ShowMessageBox(SelectProfile(g_configPath, result.value));
         break;
     case ReleaseStep::Minimise:
         g_hoverMain = NO_ITEM;

@@ -18,6 +18,7 @@
 #include "gui/skin/page_painter.h"
 #include "gui/skin/qt_translation.h"
 #include "gui/skin/window_shape.h"
+#include "gui/popups/message_box_qt.h"
 #include "gui/tray/tray_icon.h"
 #include "gui/widgets/advanced_controls.h"
 
@@ -63,7 +64,7 @@ bool CKPL_DUruvaDlg::OnInitDialog()
     // A frameless Qt window has no system menu; the tray menu holds the about item instead.
     SetAppIcon();
     ReadCurConfig(g_configPath);
-    LoadProfile(g_configPath, g_curConfig, false);
+    ShowMessageBox(LoadProfile(g_configPath, g_curConfig, false));
     SetTitle();
     RetranslateMenus();
     // On the early ends below the message was shown and ExitDriver has ended the utility.
@@ -74,7 +75,12 @@ bool CKPL_DUruvaDlg::OnInitDialog()
     CreateTextFonts();
     ShapeMainWindow(this);
     LoadMacros();
-    switch (ConnectMouseAtStartup()) {
+    const StartupConnection connection = ConnectMouseAtStartup();
+    if (!connection.message) {
+        ShowMessageBox(connection.message);
+        ExitDriver();
+    }
+    switch (connection.mouse) {
     case StartupMouse::Ready:
         break;
     case StartupMouse::Missing:
@@ -94,7 +100,7 @@ bool CKPL_DUruvaDlg::OnInitDialog()
 
 void CKPL_DUruvaDlg::LoadMacros()
 {
-    ReadMacroTables();
+    ShowMessageBox(ReadMacroTables());
     // The event list first selects the last event of the macro it lists.
     g_eventRow = LastEventRow(CopyMacroRecord(g_macros, g_currentMacro));
 }
@@ -112,10 +118,15 @@ void CKPL_DUruvaDlg::SetFilePaths()
 bool CKPL_DUruvaDlg::LoadLayouts()
 {
     // A missing layout file has shown its message; the utility cannot be drawn without it.
-    if (LoadMainLayout(*this) && LoadColourLayout(*this) && LoadAdvancedLayout(*this)) {
+    auto loaded = [](const LayoutLoad& load) {
+        ShowMessageBox(load.messages);
+        return load.loaded;
+    };
+    if (loaded(LoadMainLayout(*this)) && loaded(LoadColourLayout(*this)) &&
+        loaded(LoadAdvancedLayout(*this))) {
         AllocateAdvancedControls(this);
         ConnectMacroPanel();
-        if (LoadWarningLayout())
+        if (loaded(LoadWarningLayout()))
             return true;
     }
     ExitDriver();

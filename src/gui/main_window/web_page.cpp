@@ -4,7 +4,7 @@
 
 #include "core/model/settings_model.h"
 #include "core/model/web_page.h"
-#include "core/platform/diag/message_box.h"
+#include "gui/popups/message_box_qt.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -17,5 +17,5 @@ void CKPL_DUruvaDlg::OpenWebsite()
     if (!page.url.empty() && QDesktopServices::openUrl(QUrl(QString::fromStdString(page.url))))
         return;
     const std::string& what = page.url.empty() ? page.path : page.url;
-    ShowMessageBox(g_englishUi == 1 ? "Could not open " + what + "." : "无法打开 " + what + "。");
+    ShowMessageBox(Status{MessageId::WebPageFailed, {what}});
 }

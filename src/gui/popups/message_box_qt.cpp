@@ -1,7 +1,6 @@
 #include "gui/popups/message_box_qt.h"
 
 #include "core/model/settings_model.h"
-#include "core/platform/diag/message_box.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -11,6 +10,21 @@
 #include <QThread>
 
 #include <cstdio>
+
+namespace {
+
+// Where a box's text goes; read and set on the GUI thread only.
+MessageBoxHandler g_handler;
+
+void ShowText(const std::string& text)
+{
+    if (g_handler)
+        g_handler(text);
+    else
+        std::fprintf(stderr, "tz608: %s\n", text.c_str());
+}
+
+} // namespace
 
 bool NonInteractive()
 {
@@ -55,6 +69,11 @@ void InstallQtMessageBoxHandler(QWidget* parent)
     });
 }
 
+void SetMessageBoxHandler(MessageBoxHandler handler)
+{
+    g_handler = std::move(handler);
+}
+
 void ShowMessageBox(const Status& status)
 {
     if (status)
@@ -63,8 +82,22 @@ void ShowMessageBox(const Status& status)
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
         QMetaObject::invokeMethod(
-            app, [text] { ShowMessageBox(text); }, Qt::QueuedConnection);
+            app, [text] { ShowText(text); }, Qt::QueuedConnection);
         return;
     }
-    ShowMessageBox(text);
+    ShowText(text);
+}
+
+void ShowMessageBox(const std::vector<Status>& statuses)
+{
+    for (const Status& status : statuses)
+        ShowMessageBox(status);
+}
+
+TellUser TellInMessageBox(std::function<bool()> ended)
+{
+    return [ended = std::move(ended)](const Status& status) {
+        ShowMessageBox(status);
+        return !ended();
+    };
 }

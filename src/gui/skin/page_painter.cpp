@@ -3,6 +3,7 @@
 #include "core/macro/event_counts.h"
 #include "core/model/macro_model.h"
 #include "core/model/pointer_state.h"
+#include "core/model/settings_limits.h"
 #include "core/model/settings_model.h"
 #include "core/skin/pointer_actions.h"
 #include "core/skin/preview_thread.h"
@@ -26,7 +27,6 @@ constexpr int BUTTON_HIGHLIGHT_OFFSET = 90; // box 25..31 lights mouse-picture i
 constexpr int BOX_TEXT_INDENT = 5;
 
 // Advanced layout.
-constexpr int SPEED_LEVELS = 10;
 constexpr int FIRE_TEXT_ITEM = 33;
 constexpr int DOWN_COUNT_ITEM = 43;
 constexpr int UP_COUNT_ITEM = 44;
@@ -89,9 +89,9 @@ void DrawAdvancedOverlays(QPainter& picture, const PageImages& images, const Ski
     const auto& items = layouts.m_advancedItems;
     if (g_recording != 0)
         CopyItem(picture, images.down, items, RECORD_ITEM);
-    if (g_pointerSpeed < SPEED_LEVELS)
+    if (g_pointerSpeed <= MAX_POINTER_SPEED)
         CopyItem(picture, images.down, items, FIRST_POINTER_SPEED_ITEM + g_pointerSpeed);
-    if (g_wheelSpeed < SPEED_LEVELS)
+    if (g_wheelSpeed <= MAX_WHEEL_SPEED)
         CopyItem(picture, images.down, items, FIRST_WHEEL_SPEED_ITEM + g_wheelSpeed);
 
     LayoutItem filled = items[FIRE_BAR_ITEM];

@@ -2,9 +2,7 @@
 
 #include "core/config/autostart.h"
 #include "core/model/settings_model.h"
-#include "core/platform/diag/message_box.h"
 #include "core/session/exit_driver.h"
-#include "gui/main_window/main_dialog.h"
 #include "gui/popups/message_box_qt.h"
 #include "gui/popups/owner_drawn_menu.h"
 #include "gui/skin/x11_window.h"
@@ -121,10 +119,7 @@ void SetStartAtLogin(bool on)
     if (SetAutostart(on, QCoreApplication::applicationFilePath().toStdString()))
         return;
     const std::string reason = std::strerror(errno);
-    const std::string path = AutostartEntryPath();
-    ShowMessageBox(g_englishUi == 1
-                       ? "The start at login could not be changed (" + path + "): " + reason
-                       : "无法更改登录时启动（" + path + "）：" + reason);
+    ShowMessageBox(Status{MessageId::AutostartFailed, {AutostartEntryPath(), reason}});
 }
 
 bool TrayAvailable()

@@ -50,6 +50,7 @@ constexpr std::array MESSAGES = {
     MessageText{MessageId::MacroOverflow, "Overflow!!!", "Overflow!!!"},
     MessageText{MessageId::AutostartFailed, "The start at login could not be changed (%1): %2",
                 "无法更改登录时启动（%1）：%2"},
+    MessageText{MessageId::WebPageFailed, "Could not open %1.", "无法打开 %1。"},
 };
 
 constexpr bool InIdOrder()
@@ -60,7 +61,7 @@ constexpr bool InIdOrder()
     return true;
 }
 static_assert(InIdOrder(), "MESSAGES lists every MessageId once, in order");
-static_assert(static_cast<size_t>(MessageId::AutostartFailed) + 1 == MESSAGES.size(),
+static_assert(static_cast<size_t>(MessageId::WebPageFailed) + 1 == MESSAGES.size(),
               "MESSAGES ends with the last MessageId");
 
 // Replaces %1..%9 in one pass, so that an argument holding "%1" stays as it is.

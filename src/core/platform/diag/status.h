@@ -26,6 +26,7 @@ enum class MessageId {
     ImportNoProfile,   // %1 the file, %2 the name of the section it lacks
     MacroOverflow,     // a macro has no room for another event
     AutostartFailed,   // %1 the login entry, %2 the reason
+    WebPageFailed,     // %1 the web page's address or file, which the desktop could not open
 };
 
 struct Status {

@@ -88,8 +88,10 @@ bool HidGetAttributes(HidHandle handle, HidAttributes* attributes);
 bool HidGetCaps(HidHandle handle, HidCaps* caps);
 
 // Transfers return a negative errno on failure: -EBADF for a handle that is not open or not of
-// the right kind, -ENODEV when the device is gone, -ETIMEDOUT when a virtual mouse did not
-// answer in time, -ECANCELED for a read ended by HidClose, or what the kernel said.
+// the right kind, -ETIMEDOUT when a virtual mouse did not answer in time, -ECANCELED for a read
+// ended by HidClose, or what the kernel said. A device that is gone fails a feature report with
+// -ENODEV; a read fails with -EIO on a hidraw node (the kernel's answer) and with -ENODEV on a
+// virtual mouse.
 
 // Sends a feature report; data[0] is the report ID. Needs a Write handle. Returns length once
 // the device took the report.

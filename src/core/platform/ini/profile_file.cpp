@@ -1,7 +1,5 @@
 #include "core/platform/ini/profile_file.h"
 
-#include "core/platform/diag/message_box.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -63,23 +61,18 @@ LoadedProfileFile LoadProfileFile(const std::string& path, size_t maxBytes)
     return {ProfileDocument::Parse(std::move(file.bytes)), FileStatus{FileAction::Read, path}};
 }
 
-std::optional<ProfileDocument> OpenProfileFileOrSay(const std::string& path, size_t maxBytes,
-                                                    bool english, const char* what)
+RequiredProfileFile LoadRequiredProfileFile(const std::string& path, size_t maxBytes,
+                                            const char* what)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        // The box says only that a file is missing; the terminal gets which one.
+        // The message says only that a file is missing; the terminal gets which one.
         std::fprintf(stderr, "tz608: %s not found: %s\n", what, path.c_str());
         std::fflush(stderr);
-        ShowMessageBox("找不到配置文件");
-        return std::nullopt;
+        return {ProfileDocument::Parse({}), {MessageId::ConfigFileMissing}};
     }
     LoadedProfileFile loaded = LoadProfileFile(path, maxBytes);
-    if (!loaded.status) {
-        ShowMessageBox(StatusText(ToStatus(loaded.status), english));
-        return std::nullopt;
-    }
-    return std::move(loaded.document);
+    return {std::move(loaded.document), ToStatus(loaded.status)};
 }
 
 std::string GetProfileString(const std::string& path, std::string_view section,

@@ -11,6 +11,7 @@
 // Strings in and out are UTF-8.
 #pragma once
 
+#include "core/platform/diag/status.h"
 #include "core/platform/files/atomic_file.h"
 #include "core/platform/files/file_status.h"
 #include "core/platform/ini/profile_document.h"
@@ -36,12 +37,16 @@ struct LoadedProfileFile {
 };
 LoadedProfileFile LoadProfileFile(const std::string& path, size_t maxBytes);
 
-// A file the utility cannot do without (a layout or macro file), read whole, or nothing after the
-// user was told why: "找不到配置文件" when it is not a regular file (standard error gets a line
-// naming it, `what` being what kind of file it is, e.g. "layout file"), else the
-// FileStatusMessage of a failed read, in English or Chinese.
-std::optional<ProfileDocument> OpenProfileFileOrSay(const std::string& path, size_t maxBytes,
-                                                    bool english, const char* what);
+// A file the utility cannot do without (a layout or macro file), read whole; or an empty document
+// and the status that says why: ConfigFileMissing ("找不到配置文件") when it is not a regular file
+// (standard error gets a line naming it, `what` being what kind of file it is, e.g. "layout
+// file"), else the failed read.
+struct RequiredProfileFile {
+    ProfileDocument document;
+    Status status;
+};
+RequiredProfileFile LoadRequiredProfileFile(const std::string& path, size_t maxBytes,
+                                            const char* what);
 
 // Reads one value; bufferSize counts characters including the terminator, as the Windows call
 // does, so at most bufferSize - 1 characters come back (none for a size of 0). A file that
