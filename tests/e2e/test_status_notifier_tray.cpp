@@ -96,12 +96,21 @@ protected:
     std::string CallItem(const std::string& path, const std::string& interface,
                          std::vector<std::string> methodAndArgs)
     {
-        std::vector<std::string> args{"call", m_service, path, interface};
+        // After "--", so that a negative number is an argument, not an option.
+        std::vector<std::string> args{"call", "--", m_service, path, interface};
         args.insert(args.end(), methodAndArgs.begin(), methodAndArgs.end());
         return Busctl(args);
     }
 
     bool WindowShown() { return !WindowId().empty(); }
+
+    // A click on the window's "×"; the pointer leaves first, as xdotool's move to where the
+    // pointer already is would wait for ever.
+    void ClickClose()
+    {
+        Xdotool({"mousemove", "--sync", "1", "1"});
+        ClickClose();
+    }
 
     std::string m_busAddress;
     std::unique_ptr<ChildProcess> m_bus;
@@ -132,7 +141,7 @@ TEST_F(StatusNotifierTray, AHostStartedLaterOrRestartedGetsTheItemAndItsMenu)
     EXPECT_NE(layout.find("\"Show Window\""), std::string::npos) << layout;
 
     // With the host there, closing hides the window; the host's click brings it back.
-    ClickItem(CLOSE_ITEM);
+    ClickClose();
     ASSERT_TRUE(WaitUntil([&] { return !WindowShown(); })) << m_utility->Output();
     CallItem("/StatusNotifierItem", "org.kde.StatusNotifierItem", {"Activate", "ii", "0", "0"});
     ASSERT_TRUE(WaitUntil([&] { return WindowShown(); })) << m_utility->Output();
@@ -146,7 +155,7 @@ TEST_F(StatusNotifierTray, AHostStartedLaterOrRestartedGetsTheItemAndItsMenu)
     if (HasFatalFailure())
         return;
     EXPECT_TRUE(ItemRegistered());
-    ClickItem(CLOSE_ITEM);
+    ClickClose();
     ASSERT_TRUE(WaitUntil([&] { return !WindowShown(); })) << m_utility->Output();
     CallItem("/StatusNotifierItem", "org.kde.StatusNotifierItem", {"Activate", "ii", "0", "0"});
     ASSERT_TRUE(WaitUntil([&] { return WindowShown(); })) << m_utility->Output();
@@ -162,7 +171,7 @@ TEST_F(StatusNotifierTray, AHostStartedLaterOrRestartedGetsTheItemAndItsMenu)
         return;
     ASSERT_TRUE(WaitUntil([&] { return ItemRegistered(); }))
         << Watcher("RegisteredStatusNotifierItems") << m_utility->Output();
-    ClickItem(CLOSE_ITEM);
+    ClickClose();
     ASSERT_TRUE(WaitUntil([&] { return !WindowShown(); })) << m_utility->Output();
     CallItem("/MenuBar", "com.canonical.dbusmenu", {"Event", "isvu", "1", "clicked", "s", "", "0"});
     EXPECT_TRUE(WaitUntil([&] { return WindowShown(); })) << m_utility->Output();

@@ -48,9 +48,11 @@ SniIconPixmaps PixmapsOf(const QIcon& icon)
     return pixmaps;
 }
 
-// A call to the watcher that is answered (or given up) within a second, so that a watcher
-// that hangs never holds the window up.
+// How long the window waits for the watcher when it asks while closing, so that a watcher that
+// hangs never holds it up; the calls it does not wait for get longer, as a busy watcher may be
+// slow.
 constexpr int WATCHER_TIMEOUT_MS = 1000;
+constexpr int WATCHER_ASYNC_TIMEOUT_MS = 10000;
 constexpr int REGISTER_ATTEMPTS = 20;
 constexpr int REGISTER_RETRY_MS = 250;
 
@@ -119,14 +121,24 @@ CStatusNotifierItem::CStatusNotifierItem(QMenu* menu, const QIcon& icon, QObject
         m_bus.connect(WATCHER_SERVICE, WATCHER_PATH, WATCHER_INTERFACE, QString::fromLatin1(signal),
                       this, SLOT(AskHostPresence()));
 
-    // Known before the window can first be closed.
+    m_hostPresent = AskHostPresenceNow();
+}
+
+bool CStatusNotifierItem::AskHostPresenceNow()
+{
+    if (!m_bus.isConnected())
+        return false;
     QDBusMessage ask = QDBusMessage::createMethodCall(
         WATCHER_SERVICE, WATCHER_PATH, QStringLiteral("org.freedesktop.DBus.Properties"),
         QStringLiteral("Get"));
     ask << WATCHER_INTERFACE << QStringLiteral("IsStatusNotifierHostRegistered");
     const QDBusMessage reply = m_bus.call(ask, QDBus::Block, WATCHER_TIMEOUT_MS);
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-        m_hostPresent = qvariant_cast<QDBusVariant>(reply.arguments().first()).variant().toBool();
+        SetHostPresent(qvariant_cast<QDBusVariant>(reply.arguments().first()).variant().toBool());
+    else if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown"))
+        SetHostPresent(false);
+    // Otherwise (no answer in time) what the watcher said last holds.
+    return m_hostPresent;
 }
 
 CStatusNotifierItem::~CStatusNotifierItem()
@@ -168,7 +180,8 @@ void CStatusNotifierItem::RegisterWithWatcher(int attempt)
         QDBusMessage::createMethodCall(WATCHER_SERVICE, WATCHER_PATH, WATCHER_INTERFACE,
                                        QStringLiteral("RegisterStatusNotifierItem"));
     call << m_service;
-    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call, WATCHER_TIMEOUT_MS), this);
+    auto* pending =
+        new QDBusPendingCallWatcher(m_bus.asyncCall(call, WATCHER_ASYNC_TIMEOUT_MS), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this,
             [this, attempt](QDBusPendingCallWatcher* answer) {
                 answer->deleteLater();
@@ -200,11 +213,17 @@ void CStatusNotifierItem::AskHostPresence()
         WATCHER_SERVICE, WATCHER_PATH, QStringLiteral("org.freedesktop.DBus.Properties"),
         QStringLiteral("Get"));
     ask << WATCHER_INTERFACE << QStringLiteral("IsStatusNotifierHostRegistered");
-    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(ask, WATCHER_TIMEOUT_MS), this);
+    auto* pending =
+        new QDBusPendingCallWatcher(m_bus.asyncCall(ask, WATCHER_ASYNC_TIMEOUT_MS), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher* call) {
                 const QDBusPendingReply<QDBusVariant> reply = *call;
-                SetHostPresent(!reply.isError() && reply.value().variant().toBool());
+                // A watcher that did not answer in time keeps what it said last; one that is
+                // gone has no host.
+                if (!reply.isError())
+                    SetHostPresent(reply.value().variant().toBool());
+                else if (reply.error().type() == QDBusError::ServiceUnknown)
+                    SetHostPresent(false);
                 call->deleteLater();
             });
 }

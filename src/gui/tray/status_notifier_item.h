@@ -51,8 +51,10 @@ public:
     // Shows the item (on every watcher from now on) or withdraws it.
     void SetShown(bool shown);
     bool Shown() const { return m_shown; }
-    // Whether a host shows status-notifier items now.
+    // Whether a host shows status-notifier items, as last heard from the watcher.
     bool HostPresent() const { return m_hostPresent; }
+    // The same, asked of the watcher now (within a second).
+    bool AskHostPresenceNow();
     // The bus name the item is exported under.
     const QString& Service() const { return m_service; }
 

@@ -124,7 +124,8 @@ void SetStartAtLogin(bool on)
 
 bool TrayAvailable()
 {
-    return (s_item && s_item->HostPresent()) || (s_qtIconDocks && XEmbedTrayPresent());
+    // Asked afresh: a host may have come or gone since the watcher last said so.
+    return (s_item && s_item->AskHostPresenceNow()) || (s_qtIconDocks && XEmbedTrayPresent());
 }
 
 void ShowAboutBox(QWidget* window)
