@@ -104,11 +104,12 @@ protected:
 
     bool WindowShown() { return !WindowId().empty(); }
 
-    // A click on the window's "×"; the pointer leaves first, as xdotool's move to where the
-    // pointer already is would wait for ever.
+    // A click on the window's "×"; the pointer leaves first (to the screen's bottom-left
+    // corner, off the window and the host's bar), as xdotool's move to where the pointer
+    // already is would wait for ever.
     void ClickClose()
     {
-        Xdotool({"mousemove", "--sync", "1", "1"});
+        Xdotool({"mousemove", "--sync", "2", "1020"});
         ClickClose();
     }
 
