@@ -123,8 +123,9 @@ protected:
     // Profile 1 is missing: the built-in profile goes out at start-up.
     void Start(bool withWindowManager, const ChildProcess::EnvChanges& env = {})
     {
+        m_envOverrides = env;
         const auto failed =
-            StartUtility(withWindowManager, CONFIG, PREPARED_PROFILE_2_REPORTS.size(), {}, env);
+            StartUtility(withWindowManager, CONFIG, PREPARED_PROFILE_2_REPORTS.size());
         ASSERT_FALSE(failed) << *failed;
         m_builtIn = LastProfileSent();
     }

@@ -52,12 +52,10 @@ public:
     }
 
     // Starts everything and waits for the window and for `startReports` feature reports at the
-    // mouse; otherwise says what did not come up. managerArgs go to icewm; extraEnv to the
-    // utility.
+    // mouse; otherwise says what did not come up. managerArgs go to icewm.
     std::optional<std::string> StartUtility(bool withWindowManager, const std::string& config,
                                             size_t startReports,
-                                            const std::vector<std::string>& managerArgs = {},
-                                            const ChildProcess::EnvChanges& extraEnv = {})
+                                            const std::vector<std::string>& managerArgs = {})
     {
         namespace fs = std::filesystem;
         const fs::path root = m_temp.Path();
@@ -91,8 +89,8 @@ public:
             // The tray is the test display's (XEmbed), never a desktop's over D-Bus.
             {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
         });
-        for (const auto& [name, value] : extraEnv)
-            env[name] = value;
+        for (const auto& [name, value] : m_envOverrides)
+            env.insert_or_assign(name, value);
         m_utility = std::make_unique<ChildProcess>(exe.string(), std::vector<std::string>{}, env);
         WaitUntil([&] { return !m_utility->Running() || !WindowId().empty(); });
         if (WindowId().empty())
@@ -232,6 +230,9 @@ public:
     }
 
     TempDir m_temp;
+    // Changes to the utility's environment on top of the above (a test's own session bus, an
+    // interactive run).
+    ChildProcess::EnvChanges m_envOverrides;
     std::unique_ptr<XDisplay> m_x;
     std::string m_config;
     std::string m_log;

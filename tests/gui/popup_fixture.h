@@ -116,6 +116,7 @@ protected:
         g_editedButtonItem = 26;
         g_popupX = 100;
         g_popupY = 200;
+        g_popupBox = QRect();
         m_owner = std::make_unique<OwnerWindow>();
         m_owner->show();
         QApplication::processEvents(); // exposed, so that it can repaint at once

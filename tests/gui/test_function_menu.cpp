@@ -4,6 +4,7 @@
 #include "core/model/function_choice.h"
 #include "gui/popups/function_menu.h"
 #include "gui/popups/function_menu_dialogs.h"
+#include "gui/popups/popup_position.h"
 #include "paint_fixture.h"
 #include "popup_fixture.h"
 
@@ -282,6 +283,36 @@ TEST_F(FunctionMenuTest, MenusStayInsideTheScreensAvailableArea)
     g_popupY = area.top() - 500;
     menu = Open();
     EXPECT_EQ(menu->pos(), area.topLeft());
+}
+
+TEST_F(FunctionMenuTest, OpensBelowItsBoxOrAboveItWhenThereIsNoRoomBelow)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* what;
+        int boxTop;
+        bool above;
+    } cases[] = {
+        {"room below", area.top() + 40, false},
+        {"just room below", area.bottom() + 1 - 32 - 301, false},
+        {"one row short below", area.bottom() + 1 - 32 - 300, true},
+        {"at the bottom", area.bottom() - 40, true},
+    };
+    for (const auto& c : cases) {
+        g_popupBox = QRect(area.left() + 50, c.boxTop, 166, 32);
+        g_popupX = g_popupBox.left();
+        g_popupY = g_popupBox.bottom() + 1;
+        CMenuDlg* menu = Open();
+        ASSERT_EQ(menu->height(), 301); // ten rows of 30 pixels and the line below them
+        EXPECT_FALSE(menu->geometry().intersects(g_popupBox)) << c.what;
+        EXPECT_TRUE(area.contains(menu->geometry())) << c.what;
+        EXPECT_EQ(menu->x(), g_popupBox.left()) << c.what;
+        if (c.above)
+            EXPECT_EQ(menu->geometry().bottom() + 1, g_popupBox.top()) << c.what;
+        else
+            EXPECT_EQ(menu->y(), g_popupBox.bottom() + 1) << c.what;
+        CloseFunctionMenu();
+    }
 }
 
 TEST_F(FunctionMenuTest, TheMenusEndWithTheMainWindow)

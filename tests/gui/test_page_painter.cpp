@@ -1,4 +1,5 @@
 // Painting of the three pages, checked on the grabbed picture of a real window.
+#include "gui/skin/window_shape.h"
 #include "paint_fixture.h"
 
 #include <QFile>
@@ -374,3 +375,34 @@ TEST_F(MainPagePaint, OddSettingsStayInsideTheTables)
 }
 
 } // namespace
+
+namespace {
+
+// The window's own painting as an ARGB picture, the X shape left aside: what a compositor that
+// ignores the shape shows.
+QImage RenderIgnoringShape(QWidget& window)
+{
+    QImage picture(window.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    window.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::IgnoreMask);
+    return picture;
+}
+
+} // namespace
+
+TEST_F(MainPagePaint, OutsideItsOutlineTheWindowIsTransparent)
+{
+    // The outline less a 20-pixel square at the top-left corner and the right edge's last 30
+    // columns.
+    const QRegion outline = QRegion(0, 0, 370, 300) - QRegion(0, 0, 20, 20);
+    ApplyWindowShape(&m_window, outline);
+    EXPECT_TRUE(m_window.testAttribute(Qt::WA_TranslucentBackground));
+
+    const QImage picture = RenderIgnoringShape(m_window);
+    for (const QPoint outside : {QPoint(0, 0), QPoint(19, 19), QPoint(370, 150), QPoint(399, 299)})
+        EXPECT_EQ(qAlpha(picture.pixel(outside)), 0) << outside.x() << "," << outside.y();
+    for (const QPoint inside : {QPoint(20, 0), QPoint(0, 20), QPoint(369, 299), QPoint(200, 150)}) {
+        EXPECT_EQ(qAlpha(picture.pixel(inside)), 255) << inside.x() << "," << inside.y();
+        EXPECT_TRUE(Near(picture.pixelColor(inside), NORMAL_COLOUR));
+    }
+}

@@ -1,6 +1,8 @@
 // The default skin as it ships: the layout files of both languages against the rendered images
 // and the fonts the window writes with.
+#include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
+#include "core/skin/pointer_actions.h"
 #include "core/skin/skin_layout.h"
 #include "gui/skin/language_fonts.h"
 
@@ -10,6 +12,8 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -298,4 +302,108 @@ TEST(ShippedSkin, EveryImageThePainterLoadsIsThereAtItsSize)
     ASSERT_FALSE(warningMask.isNull());
     for (const char* name : {"warning_normal.jpg", "warning_over.jpg"})
         EXPECT_EQ(LoadImage(name).size(), warningMask.size()) << name;
+}
+
+namespace {
+
+// How far the pictures' pixels lie apart over an item: the mean and the largest difference of a
+// colour component. JPEG blurs a little across the edges of its 8 and 16 pixel blocks, so
+// pictures that are the same over an item differ slightly where a neighbour differs.
+struct Difference {
+    double mean = 0;
+    int largest = 0;
+};
+
+Difference Compare(const QImage& a, const QImage& b, const LayoutItem& item)
+{
+    Difference d;
+    long long sum = 0;
+    long long count = 0;
+    for (int y = item.y; y < item.y + item.height; ++y)
+        for (int x = item.x; x < item.x + item.width; ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            for (int delta : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
+                sum += std::abs(delta);
+                d.largest = std::max(d.largest, std::abs(delta));
+                ++count;
+            }
+        }
+    d.mean = count ? static_cast<double>(sum) / count : 0;
+    return d;
+}
+
+} // namespace
+
+// The window copies the item under the pointer from the over picture (and a pressed one from the
+// down picture) whatever it is: an item without an action must look the same there as in the
+// normal picture, or a caption lights up like a button.
+TEST(ShippedSkin, ItemsWithoutAnActionLookTheSameInTheOverAndDownPictures)
+{
+    struct Page {
+        uint8_t page;
+        const char* normal;
+        const char* over;
+        const char* down;
+    };
+    const Page pages[] = {
+        {PAGE_MAIN, "main_normal.jpg", "main_over.jpg", "main_down.jpg"},
+        {PAGE_ADVANCED, "advanced_normal.jpg", "advanced_over.jpg", "advanced_down.jpg"},
+        {PAGE_COLOUR, "color_normal_pink.jpg", "color_over_red.jpg", "color_down_purple.jpg"},
+    };
+    // A header item without an action on any page; the tab of the page shown acts elsewhere and
+    // shows its state from the down picture.
+    const auto headerActs = [](int k) {
+        HoverItems hover;
+        hover.main = k;
+        return PointerActsOn(PAGE_MAIN, hover) || PointerActsOn(PAGE_ADVANCED, hover) ||
+               PointerActsOn(PAGE_COLOUR, hover);
+    };
+    int checked = 0;
+    for (bool english : {true, false}) {
+        const Loaded l = LoadShipped(english);
+        for (const Page& page : pages) {
+            const QImage normal = LoadImage(page.normal);
+            const QImage over = LoadImage(page.over);
+            const QImage down = LoadImage(page.down);
+            ASSERT_FALSE(normal.isNull() || over.isNull() || down.isNull()) << page.normal;
+            std::vector<std::pair<std::string, LayoutItem>> idle;
+            // The last item the page's hit test finds.
+            const int lastOwn = page.page == PAGE_MAIN ? 114 : page.page == PAGE_ADVANCED ? 37 : 4;
+            for (int k = 0; k <= 19; ++k)
+                if (!headerActs(k))
+                    idle.push_back({Describe("header", k, l.layouts.m_mainItems[k]),
+                                    l.layouts.m_mainItems[k]});
+            for (int k = page.page == PAGE_MAIN ? 20 : 0; k <= lastOwn; ++k) {
+                HoverItems hover;
+                const LayoutItem* item = nullptr;
+                if (page.page == PAGE_MAIN) {
+                    hover.main = k;
+                    item = &l.layouts.m_mainItems[k];
+                } else if (page.page == PAGE_ADVANCED) {
+                    hover.advanced = k;
+                    item = &l.layouts.m_advancedItems[k];
+                } else {
+                    hover.colour = k;
+                    item = &l.layouts.m_colourItems[k];
+                }
+                if (!PointerActsOn(page.page, hover))
+                    idle.push_back({Describe(page.normal, k, *item), *item});
+            }
+            for (const auto& [name, item] : idle) {
+                if (item.width <= 0 || item.height <= 0)
+                    continue;
+                ++checked;
+                for (const QImage* picture : {&over, &down}) {
+                    const Difference d = Compare(normal, *picture, item);
+                    EXPECT_TRUE(d.mean <= 2.0 && d.largest <= 40)
+                        << (english ? "English " : "Chinese ") << name << " in the "
+                        << (picture == &over ? "over" : "down") << " picture: mean " << d.mean
+                        << ", largest " << d.largest;
+                }
+            }
+        }
+    }
+    // The captions of every page: the header's title, the main page's labels, the advanced
+    // page's labels, the colour page's information panel.
+    EXPECT_GE(checked, 40);
 }

@@ -2,13 +2,14 @@
 // main mask and shows the main page; a missing layout file ends the utility.
 #include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
-#include "gui/popups/message_box_qt.h"
 #include "gui/main_window/main_dialog.h"
-#include "gui/widgets/event_list_box.h"
-#include "gui/widgets/advanced_controls.h"
+#include "gui/popups/message_box_qt.h"
 #include "gui/skin/page_painter.h"
 #include "gui/skin/skin_image.h"
 #include "gui/skin/window_shape.h"
+#include "gui/widgets/advanced_controls.h"
+#include "gui/widgets/event_list_box.h"
+#include "masked_image.h"
 #include "shipped_skins.h"
 #include "virtual_mouse.h"
 
@@ -56,8 +57,8 @@ TEST(StartupSkin, MainWindowIsSizedShapedAndPaintedFromTheSkin)
 
     // The window shows the composed main page.
     g_currentPage = PAGE_MAIN;
-    const QImage shown = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage composed = ComposeCurrentPage(dialog);
+    const QImage shown = InsideMask(dialog.grab().toImage(), dialog.mask());
+    const QImage composed = InsideMask(ComposeCurrentPage(dialog), dialog.mask());
     EXPECT_EQ(shown, composed);
     const QImage normal = LoadSkinImage("/main_normal.jpg");
     EXPECT_EQ(shown.pixel(g_windowWidth / 2, g_windowHeight - 2),

@@ -1,5 +1,6 @@
 // The warning dialog on the shipped skin: its answers, its looks and place, and its end when
 // the main window goes while it waits.
+#include "gui/popups/popup_position.h"
 #include "gui/popups/warning_dialog.h"
 #include "gui/popups/warning_dlg.h"
 #include "gui/skin/skin_image.h"
@@ -11,6 +12,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -165,6 +167,64 @@ TEST_F(WarningDialogTest, AnAutomatedRunTakesTheDefaultAnswerWithoutWaiting)
     const int result = ShowWarningDialog(m_owner.get());
     qunsetenv("TZ608_NONINTERACTIVE");
     EXPECT_EQ(result, WARNING_CONFIRM);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WarningDialogTest, IsADialogOfTheMainWindow)
+{
+    Run([&](WarningDlg* d) {
+        ASSERT_TRUE(d->windowHandle());
+        // A transient window of the main window: the window manager keeps it with its owner.
+        EXPECT_EQ(d->windowHandle()->transientParent(), m_owner->windowHandle());
+        EXPECT_EQ(d->windowType(), Qt::Dialog);
+        EXPECT_TRUE(d->isModal());
+        SendKey(d, Qt::Key_Escape);
+    });
+}
+
+TEST_F(WarningDialogTest, BelowItsBoxOrAboveItWhenThereIsNoRoomBelow)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* what;
+        int boxTop;
+        bool above;
+    } cases[] = {
+        {"room below", area.top() + 100, false},
+        {"at the bottom", area.bottom() - 60, true},
+    };
+    for (const auto& c : cases) {
+        g_popupBox = QRect(area.left() + 50, c.boxTop, 166, 32);
+        g_popupX = g_popupBox.left();
+        g_popupY = g_popupBox.bottom() + 1;
+        Run([&](WarningDlg* d) {
+            EXPECT_FALSE(d->geometry().intersects(g_popupBox)) << c.what;
+            EXPECT_EQ(d->x(), g_popupBox.left()) << c.what;
+            if (c.above)
+                EXPECT_EQ(d->geometry().bottom() + 1, g_popupBox.top()) << c.what;
+            else
+                EXPECT_EQ(d->y(), g_popupBox.bottom() + 1) << c.what;
+            SendKey(d, Qt::Key_Escape);
+        });
+    }
+}
+
+TEST_F(WarningDialogTest, OutsideItsOutlineItIsTransparent)
+{
+    Run([&](WarningDlg* d) {
+        EXPECT_TRUE(d->testAttribute(Qt::WA_TranslucentBackground));
+        QImage picture(d->size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        d->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::IgnoreMask);
+        // The skin cuts the top-left and bottom-right corners.
+        EXPECT_EQ(qAlpha(picture.pixel(1, 1)), 0);
+        EXPECT_EQ(qAlpha(picture.pixel(d->width() - 2, d->height() - 2)), 0);
+        EXPECT_EQ(qAlpha(picture.pixel(d->width() / 2, d->height() / 2)), 255);
+        SendKey(d, Qt::Key_Escape);
+    });
 }
 
 } // namespace

@@ -4,12 +4,13 @@
 #include "../e2e/sim_log.h"
 #include "core/macro/macro_file.h"
 #include "core/model/macro_model.h"
-#include "core/session/exit_driver.h"
 #include "core/platform/hid/hid.h"
-#include "gui/popups/message_box_qt.h"
+#include "core/session/exit_driver.h"
 #include "core/skin/pointer_actions.h"
 #include "file_dialog_answer.h"
+#include "gui/popups/message_box_qt.h"
 #include "gui/tray/tray_icon.h"
+#include "masked_image.h"
 #include "pointer_fixture.h"
 #include "skin_items.h"
 #include "test_support.h"
@@ -221,7 +222,7 @@ TEST_F(WindowShell, TheLanguageButtonsSwitchTextsTitleMenusAndMacros)
     auto table = std::make_unique<MacroTable>();
     ReadMacroFile(File("Macro_CN.dat"), *table, chineseCount, MAX_USER_MACROS);
     Move(QPointF(0, 0));
-    const QImage english = Dialog().grab().toImage();
+    const QImage english = InsideMask(Dialog().grab().toImage(), Dialog().mask());
 
     Click(Layout::Main, MainItem::CHINESE);
     EXPECT_EQ(ConfigValue("Init", "VER_SEL"), "0");
@@ -233,7 +234,7 @@ TEST_F(WindowShell, TheLanguageButtonsSwitchTextsTitleMenusAndMacros)
     EXPECT_EQ(actions[1]->text(), QStringLiteral("关闭驱动"));
     EXPECT_EQ(g_macroCount, chineseCount);
     Move(QPointF(0, 0));
-    EXPECT_NE(Dialog().grab().toImage(), english);
+    EXPECT_NE(InsideMask(Dialog().grab().toImage(), Dialog().mask()), english);
 
     Click(Layout::Main, MainItem::ENGLISH);
     EXPECT_EQ(ConfigValue("Init", "VER_SEL"), "1");
@@ -241,7 +242,7 @@ TEST_F(WindowShell, TheLanguageButtonsSwitchTextsTitleMenusAndMacros)
     EXPECT_EQ(Dialog().TrayIcon()->Icon()->toolTip(), QStringLiteral("TZ-608 GAMING MOUSE"));
     EXPECT_EQ(actions[0]->text(), QStringLiteral("Show Window"));
     Move(QPointF(0, 0));
-    EXPECT_EQ(Dialog().grab().toImage(), english);
+    EXPECT_EQ(InsideMask(Dialog().grab().toImage(), Dialog().mask()), english);
 }
 
 TEST_F(WindowShell, WithoutATrayCloseAndCancelMinimiseAndTheWindowManagersCloseEnds)

@@ -1,6 +1,8 @@
 // The advanced page: macro editor, pointer and wheel speed, rapid-fire interval.
 #include "skin_pages.h"
 
+#include "core/model/pointer_state.h"
+
 namespace {
 
 QRect ControlRect(const LayoutRect& r)
@@ -10,9 +12,9 @@ QRect ControlRect(const LayoutRect& r)
 
 } // namespace
 
-QImage PaintAdvancedPage(const SkinLayouts& layouts, Look look)
+QImage PaintAdvancedPage(const SkinLayouts& layouts, Look pageLook)
 {
-    QImage image = NewWindowImage(layouts, look);
+    QImage image = NewWindowImage(layouts, pageLook);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     auto rect = [&](int k) { return ToQRect(layouts.m_advancedItems[k]); };
@@ -24,6 +26,7 @@ QImage PaintAdvancedPage(const SkinLayouts& layouts, Look look)
 
     for (int k = 0; k <= 37; ++k) {
         const QRect r = rect(k);
+        const Look look = PageItemLook(PAGE_ADVANCED, k, pageLook);
         if (k <= 5 || k == 31 || k == 32)
             DrawButton(p, r, look);
         else if (k == 6 || k == 7)
@@ -40,7 +43,8 @@ QImage PaintAdvancedPage(const SkinLayouts& layouts, Look look)
     // The record button carries a red dot.
     const QRect record = rect(4);
     p.setPen(Qt::NoPen);
-    p.setBrush(look == Look::Normal ? QColor(0xc0, 0x20, 0x30) : QColor(0xff, 0x30, 0x40));
+    p.setBrush(PageItemLook(PAGE_ADVANCED, 4, pageLook) == Look::Normal ? QColor(0xc0, 0x20, 0x30)
+                                                                        : QColor(0xff, 0x30, 0x40));
     p.drawEllipse(QPointF(record.left() + 13, record.center().y() + 0.5), 4.5, 4.5);
     // Event counters sit on small plates.
     for (int k : {43, 44})

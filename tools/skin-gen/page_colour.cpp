@@ -1,12 +1,13 @@
 // The lighting page: LED modes and the preview of the mouse's lighting.
+#include "core/model/pointer_state.h"
 #include "mouse_art.h"
 #include "skin_pages.h"
 
 #include <QRadialGradient>
 
-QImage PaintColourPage(const SkinLayouts& layouts, Look look, std::optional<QColor> led)
+QImage PaintColourPage(const SkinLayouts& layouts, Look pageLook, std::optional<QColor> led)
 {
-    QImage image = NewWindowImage(layouts, look);
+    QImage image = NewWindowImage(layouts, pageLook);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     auto rect = [&](int k) { return ToQRect(layouts.m_colourItems[k]); };
@@ -17,12 +18,13 @@ QImage PaintColourPage(const SkinLayouts& layouts, Look look, std::optional<QCol
     const Glyph modeGlyphs[4] = {Glyph::Wave, Glyph::Bolt, Glyph::Sun, Glyph::Off};
     for (int k = 0; k < 4; ++k) {
         const QRect r = rect(k);
+        const Look look = PageItemLook(PAGE_COLOUR, k, pageLook);
         DrawButton(p, r, look);
         DrawGlyph(p, QRectF(r.left() + 14, r.center().y() - 9, 18, 18), modeGlyphs[k],
                   look == Look::Normal ? Palette::MUTED_TEXT : Palette::ACCENT, 1.8);
     }
     const QRect info = rect(4);
-    DrawCaption(p, info, look);
+    DrawCaption(p, info, PageItemLook(PAGE_COLOUR, 4, pageLook));
     p.setPen(QPen(Palette::CONTROL_EDGE, 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(info).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);

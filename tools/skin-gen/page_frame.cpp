@@ -1,9 +1,34 @@
 // The parts every page image shares: background, logo and header strip.
 #include "skin_pages.h"
 
+#include "core/model/pointer_state.h"
+#include "core/skin/pointer_actions.h"
+
 QRect ToQRect(const LayoutItem& item)
 {
     return QRect(item.x, item.y, item.width, item.height);
+}
+
+Look HeaderItemLook(int item, Look look)
+{
+    HoverItems hover;
+    hover.main = item;
+    for (uint8_t page : {PAGE_MAIN, PAGE_ADVANCED, PAGE_COLOUR})
+        if (PointerActsOn(page, hover))
+            return look;
+    return Look::Normal;
+}
+
+Look PageItemLook(uint8_t page, int item, Look look)
+{
+    HoverItems hover;
+    if (page == PAGE_MAIN)
+        hover.main = item;
+    else if (page == PAGE_ADVANCED)
+        hover.advanced = item;
+    else
+        hover.colour = item;
+    return PointerActsOn(page, hover) ? look : Look::Normal;
 }
 
 namespace {
@@ -71,7 +96,7 @@ QImage NewWindowImage(const SkinLayouts& layouts, Look look)
     DrawWindowBackground(p, WINDOW_SIZE);
     DrawLogo(p);
     for (int k = 0; k < 20; ++k)
-        DrawHeaderItem(p, k, ToQRect(layouts.m_mainItems[k]), look);
+        DrawHeaderItem(p, k, ToQRect(layouts.m_mainItems[k]), HeaderItemLook(k, look));
     return image;
 }
 

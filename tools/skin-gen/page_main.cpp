@@ -2,6 +2,8 @@
 #include "mouse_art.h"
 #include "skin_pages.h"
 
+#include "core/model/pointer_state.h"
+
 namespace {
 
 // The painter's fill colours of the four DPI levels.
@@ -26,9 +28,9 @@ void DrawModelBadge(QPainter& p, const QRect& r, Look look)
 
 } // namespace
 
-QImage PaintMainPage(const SkinLayouts& layouts, Look look)
+QImage PaintMainPage(const SkinLayouts& layouts, Look pageLook)
 {
-    QImage image = NewWindowImage(layouts, look);
+    QImage image = NewWindowImage(layouts, pageLook);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const auto& items = layouts.m_mainItems;
@@ -40,6 +42,7 @@ QImage PaintMainPage(const SkinLayouts& layouts, Look look)
 
     for (int k = 20; k < 115; ++k) {
         const QRect r = rect(k);
+        const Look look = PageItemLook(PAGE_MAIN, k, pageLook);
         if (IsCaption(k))
             DrawCaption(p, r, look);
         else if (k >= 25 && k <= 31)
@@ -72,6 +75,6 @@ QImage PaintMainPage(const SkinLayouts& layouts, Look look)
     MouseParts parts;
     for (int i = 0; i < 7; ++i)
         parts[i] = rect(115 + i);
-    DrawMouse(p, parts, look == Look::Over);
+    DrawMouse(p, parts, pageLook == Look::Over);
     return image;
 }

@@ -17,6 +17,13 @@ inline constexpr QSize WARNING_SIZE{420, 170};
 
 QRect ToQRect(const LayoutItem& item);
 
+// The look an item is drawn in. The window copies the item under the pointer from the over or
+// down image, whatever it is, so an item without an action (a caption) looks the same in all
+// three: only items the pointer acts on take the over and down looks. A header item counts as
+// acting when it acts on any page (the tab of the page shown acts on the others).
+Look HeaderItemLook(int item, Look look);
+Look PageItemLook(uint8_t page, int item, Look look);
+
 // Window background, logo and the header items 0 to 19 of the main layout, in one look.
 QImage NewWindowImage(const SkinLayouts& layouts, Look look);
 

@@ -1,4 +1,5 @@
 #include "gui/app/application.h"
+#include "gui/app/display_server.h"
 
 #include <cstdio>
 #include <cstring>
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
             return 0;
         }
     }
+    ChooseDisplayServer();
     CKPL_DUruvaApp app(argc, argv);
     return app.InitInstance();
 }

@@ -6,6 +6,7 @@
 #include "core/model/pointer_state.h"
 #include "core/skin/pointer_actions.h"
 #include "gui/popups/function_menu.h"
+#include "gui/popups/popup_position.h"
 #include "gui/popups/warning_dialog.h"
 
 void CKPL_DUruvaDlg::OpenFunctionMenu(int item)
@@ -15,6 +16,7 @@ void CKPL_DUruvaDlg::OpenFunctionMenu(int item)
     const QPoint origin = mapToGlobal(QPoint(0, 0));
     g_popupX = origin.x() + box.x;
     g_popupY = origin.y() + box.y + box.height;
+    g_popupBox = QRect(origin.x() + box.x, origin.y() + box.y, box.width, box.height);
 
     if (FunctionMenuNeedsWarning(item - FIRST_BUTTON_BOX_ITEM)) {
         ClearPressedLook();

@@ -7,6 +7,7 @@
 #include "core/model/pointer_state.h"
 #include "core/session/exit_driver.h"
 #include "core/session/profile_reset.h"
+#include "gui/skin/x11_window.h"
 #include "gui/tray/tray_icon.h"
 
 #include <QCloseEvent>
@@ -70,6 +71,10 @@ void CKPL_DUruvaDlg::ShowAndRestore()
 {
     if (!m_initialised || m_destroyed)
         return; // start-up shows the window itself once it is ready
+    // A window minimised with its own "–", restored from the task bar and then hidden would
+    // otherwise come back iconic.
+    if (isHidden())
+        MapNormalNextTime(this);
     show();
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     raise();

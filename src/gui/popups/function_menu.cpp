@@ -175,7 +175,7 @@ void ShowFunctionMenu(QWidget* mainWindow)
     auto* menu = new CMenuDlg(mainWindow);
     g_functionMenu = menu;
     g_functionMenuOpen = 1;
-    menu->move(PlaceOnScreen(QPoint(g_popupX, g_popupY), menu->size(), mainWindow));
+    menu->move(PlaceBesideBox(menu->size(), mainWindow));
     menu->show();
 }
 

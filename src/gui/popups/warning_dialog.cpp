@@ -9,6 +9,7 @@
 #include "gui/skin/page_painter.h"
 #include "gui/skin/skin_image.h"
 #include "gui/skin/window_shape.h"
+#include "gui/skin/x11_window.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -59,7 +60,9 @@ WarningDlg::WarningDlg(QWidget* mainWindow)
         setFixedSize(size);
         ApplyWindowShape(this, RegionFromMask(mask, size.width(), size.height()));
     }
-    move(PlaceOnScreen(QPoint(g_popupX, g_popupY), this->size(), mainWindow));
+    move(PlaceBesideBox(this->size(), mainWindow));
+    // A dialog of the main window, not a window of its own in the task bar.
+    KeepOffTaskbar(this);
 }
 
 int WarningDlg::ButtonAt(QPoint point)
@@ -116,6 +119,7 @@ void WarningDlg::keyPressEvent(QKeyEvent* event)
 void WarningDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    ClipToShape(painter, this);
     const QImage normal = LoadSkinImage("/warning_normal.jpg");
     if (normal.width() < width() || normal.height() < height())
         painter.fillRect(rect(), Qt::black);

@@ -9,6 +9,7 @@
 #include "core/skin/preview_thread.h"
 #include "gui/skin/language_fonts.h"
 #include "gui/skin/skin_image.h"
+#include "gui/skin/window_shape.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -347,6 +348,7 @@ void OnPaint(QWidget* window, SkinLayouts& layouts)
     // The window system's back buffer is the off-screen picture: the page is composed in it and
     // reaches the screen in one piece when the paint ends.
     QPainter painter(window);
+    ClipToShape(painter, window);
     PaintCurrentPage(painter, layouts, std::max<int>(g_windowWidth, 1),
                      std::max<int>(g_windowHeight, 1));
 }

@@ -5,6 +5,7 @@
 #include "gui/skin/skin_image.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 #include <QWidget>
 
@@ -77,8 +78,20 @@ QRegion RegionFromMask(const QImage& mask, int width, int height)
 
 void ApplyWindowShape(QWidget* window, const QRegion& region)
 {
+    // Compositors that ignore the X shape (wlroots, weston) show what the window paints: with
+    // an alpha channel the outside of the outline stays transparent there. The shape still
+    // cuts the window for input and on servers without a compositor. The attribute only takes
+    // before the window is first shown.
+    window->setAttribute(Qt::WA_TranslucentBackground);
     window->setMask(region);
     window->update();
+}
+
+void ClipToShape(QPainter& painter, const QWidget* window)
+{
+    const QRegion outline = window->mask();
+    if (!outline.isEmpty())
+        painter.setClipRegion(outline, Qt::IntersectClip);
 }
 
 void ShapeMainWindow(QWidget* window)

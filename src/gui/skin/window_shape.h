@@ -6,6 +6,7 @@
 #include <QRegion>
 
 class QImage;
+class QPainter;
 class QWidget;
 
 // The lightest component value that still belongs to the window.
@@ -25,8 +26,13 @@ extern QRegion g_repaintRegion;
 // region in window coordinates. Parts of that area outside the image are cut away.
 QRegion RegionFromMask(const QImage& mask, int width, int height);
 
-// Gives the window that outline and repaints it.
+// Gives the window that outline and an alpha channel (painting keeps to the outline, see
+// ClipToShape) and repaints it. Call before the window is first shown.
 void ApplyWindowShape(QWidget* window, const QRegion& region);
+
+// Keeps a painter of a shaped window inside the outline: outside it the window stays
+// transparent.
+void ClipToShape(QPainter& painter, const QWidget* window);
 
 // Sizes and shapes the main window from "/main_mask.jpg": sets g_windowWidth and g_windowHeight,
 // builds the outline and g_repaintRegion (the control rectangles must be loaded) and applies the

@@ -6,6 +6,8 @@
 #include "gui/popups/app_profiles_dialog.h"
 #include "gui/popups/message_box_qt.h"
 #include "gui/popups/owner_drawn_menu.h"
+#include "gui/skin/x11_window.h"
+#include "gui/tray/status_notifier_item.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -17,6 +19,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+namespace {
+
+// The process's one item, which TrayAvailable asks.
+CStatusNotifierItem* s_item = nullptr;
+// Whether Qt's icon is one an XEmbed tray docks. Qt chooses its kind once, when the first icon
+// is made: where a StatusNotifierItem host ran then, it is a status-notifier item of Qt's own,
+// which stays hidden for ours.
+bool s_qtIconDocks = true;
+
+} // namespace
 
 CTrayIcon::CTrayIcon(QWidget* window)
     : QObject(window), m_menu(new QMenu), m_show(m_menu->addAction(QString())),
@@ -30,10 +43,18 @@ CTrayIcon::CTrayIcon(QWidget* window)
     // Qt draws the menu itself where the tray is an XEmbed one; a StatusNotifierItem host draws
     // its own.
     ApplyOwnerDrawnLook(m_menu);
-    m_icon->setIcon(QIcon(QStringLiteral(":/tz608.png")));
+    const QIcon icon(QStringLiteral(":/tz608.png"));
+    m_icon->setIcon(icon);
     m_icon->setContextMenu(m_menu);
     m_icon->setToolTip(window->windowTitle());
     connect(window, &QWidget::windowTitleChanged, m_icon, &QSystemTrayIcon::setToolTip);
+    m_item = new CStatusNotifierItem(m_menu, icon, this);
+    s_item = m_item;
+    s_qtIconDocks = !m_item->HostPresent();
+    m_item->SetToolTip(window->windowTitle());
+    connect(window, &QWidget::windowTitleChanged, m_item, &CStatusNotifierItem::SetToolTip);
+    connect(m_item, &CStatusNotifierItem::activated, this, &CTrayIcon::showWindowRequested);
+    connect(m_item, &CStatusNotifierItem::hostPresenceChanged, this, &CTrayIcon::ShowWhereWanted);
 
     connect(m_show, &QAction::triggered, this, &CTrayIcon::showWindowRequested);
     connect(m_exit, &QAction::triggered, window, [] { ExitDriver(); });
@@ -57,18 +78,32 @@ CTrayIcon::CTrayIcon(QWidget* window)
 
 CTrayIcon::~CTrayIcon()
 {
+    if (s_item == m_item)
+        s_item = nullptr;
+    delete m_item; // before the menu it exports
     delete m_menu; // a menu has no parent window: the tray icon does not own it
 }
 
 void CTrayIcon::AddTrayIcon()
 {
-    if (!m_icon->isVisible())
-        m_icon->show();
+    m_wanted = true;
+    ShowWhereWanted();
 }
 
 void CTrayIcon::RemoveTrayIcon()
 {
-    m_icon->hide();
+    m_wanted = false;
+    ShowWhereWanted();
+}
+
+void CTrayIcon::ShowWhereWanted()
+{
+    // The item stays with the watcher even without a host, so that a host that starts later
+    // finds it there; Qt's icon stands in while no host shows the item.
+    m_item->SetShown(m_wanted);
+    const bool qtIcon = m_wanted && s_qtIconDocks && !m_item->HostPresent();
+    if (qtIcon != m_icon->isVisible())
+        m_icon->setVisible(qtIcon);
 }
 
 void CTrayIcon::Retranslate()
@@ -94,7 +129,8 @@ void SetStartAtLogin(bool on)
 
 bool TrayAvailable()
 {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    // Asked afresh: a host may have come or gone since the watcher last said so.
+    return (s_item && s_item->AskHostPresenceNow()) || (s_qtIconDocks && XEmbedTrayPresent());
 }
 
 void ShowAboutBox(QWidget* window)

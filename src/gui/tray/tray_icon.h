@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+class CStatusNotifierItem;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
@@ -18,7 +19,9 @@ public:
     explicit CTrayIcon(QWidget* window);
     ~CTrayIcon() override;
 
-    // Shows the icon; an icon already shown stays as it is.
+    // Shows the icon; an icon already shown stays as it is. Where a StatusNotifierItem host
+    // runs, the icon is its item; otherwise Qt's, which an XEmbed tray docks. A host that comes
+    // or goes later switches between them.
     void AddTrayIcon();
     void RemoveTrayIcon();
 
@@ -29,12 +32,16 @@ public:
     QAction* StartAtLogin() const { return m_login; }
     QAction* AppProfiles() const { return m_apps; }
     QSystemTrayIcon* Icon() const { return m_icon; }
+    CStatusNotifierItem* StatusNotifierItem() const { return m_item; }
 
 signals:
     // The icon was clicked or its show item chosen: the window is to come back.
     void showWindowRequested();
 
 private:
+    void ShowWhereWanted();
+
+    bool m_wanted = false;
     QMenu* m_menu;
     QAction* m_show;
     QAction* m_exit;
@@ -42,9 +49,11 @@ private:
     QAction* m_apps;
     QAction* m_about;
     QSystemTrayIcon* m_icon;
+    CStatusNotifierItem* m_item;
 };
 
-// Whether a tray can show the icon now; without one, closing must not hide the window.
+// Whether a tray can show the icon now (a StatusNotifierItem host, or an XEmbed tray); without
+// one, closing must not hide the window.
 bool TrayAvailable();
 
 // "Start at login": writes or removes this user's login entry for a background start of this
