@@ -76,8 +76,8 @@ void BM_ProcessFallbackIdleCpu(benchmark::State& state)
         state.SkipWithError(missing->c_str());
         return;
     }
-    if (const auto failed = bench.StartUtility(false, CONFIG, PREPARED_PROFILE_2_REPORTS.size(), {},
-                                               {{"WAYLAND_DISPLAY", "wayland-none"}})) {
+    bench.m_envOverrides["WAYLAND_DISPLAY"] = "wayland-none";
+    if (const auto failed = bench.StartUtility(false, CONFIG, PREPARED_PROFILE_2_REPORTS.size())) {
         state.SkipWithError(failed->c_str());
         return;
     }
