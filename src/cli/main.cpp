@@ -76,8 +76,12 @@ int BadProfile(const std::string& text)
 
 int SaveFailed(const FileStatus& status)
 {
-    // The save has written its line; say what it meant for the command.
-    PrintStatus(ToStatus(status), true);
+bool English()
+{
+    return g_englishUi == 1;
+}
+
+    PrintStatus(ToStatus(status), English());
     return EXIT_FAILED;
 }
 
@@ -269,3 +273,6 @@ int main(int argc, char** argv)
         return Export(args);
     return Import(args);
 }
+    // Each command prints what became of it, once: the core's own lines about files would repeat
+    // it.
+    SetFileReportLines(false);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -212,9 +213,10 @@ TEST_F(MacroFile, MissingFileWarnsOnceAndKeepsTheRecords)
         g_macroCount = 1;
         testing::internal::CaptureStderr();
         const Status read = ReadUserMacroFile(path);
-        // The message does not say which file; standard error does.
+        // The message does not say which file; standard error does, under the program's name.
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "tz608: macro file not found: " + path + "\n");
+                  std::string(program_invocation_short_name) + ": macro file not found: " + path +
+                      "\n");
         EXPECT_EQ(StatusText(read, true), "找不到配置文件") << path;
         EXPECT_EQ(g_macroCount, 0);
         EXPECT_EQ(MacroName(g_macros[0]), u"kept");

@@ -330,3 +330,35 @@ TEST_F(ProfileStore, EverySaveReportsAFailure)
     chmod(m_path.c_str(), 0644);
     EXPECT_TRUE(SaveProfile(m_path, 1));
 }
+
+// The interface language is config.ini's; only a file that is there but cannot be read leaves
+// it to the locale, so that its messages are not Chinese under an English or C locale.
+TEST_F(ProfileStore, TheLanguageOfAnUnreadableFileIsTheLocales)
+{
+    const std::string fifo = m_dir.File("fifo.ini");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = m_dir.File("large.ini");
+    WriteWholeFile(large, "[Init]\nVER_SEL=0\n" + std::string(1024 * 1024, ';'));
+    const std::string english = m_dir.File("english.ini");
+    WriteWholeFile(english, "[Init]\nVER_SEL=1\n");
+    const std::string chinese = m_dir.File("chinese.ini");
+    WriteWholeFile(chinese, "[Init]\nVER_SEL=0\n");
+    const struct {
+        std::string path;
+        const char* locale;
+        uint8_t language;
+    } cases[] = {
+        {fifo, "C.UTF-8", 1},
+        {fifo, "", 1},
+        {fifo, "zh_CN.UTF-8", 0},
+        {large, "en_GB.UTF-8", 1},
+        {large, "zh_TW", 0},
+        {english, "zh_CN.UTF-8", 1},
+        {chinese, "C.UTF-8", 0},
+        {m_dir.File("missing.ini"), "C.UTF-8", 0}, // no file: no VER_SEL, which reads as 0
+    };
+    testing::internal::CaptureStderr();
+    for (const auto& c : cases)
+        EXPECT_EQ(InterfaceLanguage(c.path, c.locale), c.language) << c.path << " " << c.locale;
+    testing::internal::GetCapturedStderr();
+}

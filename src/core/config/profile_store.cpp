@@ -2,6 +2,7 @@
 
 #include "core/config/profile_keys.h"
 #include "core/macro/macro_file.h"
+#include "core/model/app_folder.h"
 #include "core/platform/ini/leading_int.h"
 
 #include <algorithm>
@@ -35,6 +36,15 @@ uint8_t ReadLanguage(const std::string& path)
 {
     return static_cast<uint8_t>(
         ParseLeadingInt(GetProfileString(path, INIT_SECTION, "VER_SEL", "", SHORT_BUFFER)));
+}
+
+uint8_t InterfaceLanguage(const std::string& path, const std::string& uiLocale)
+{
+    const LoadedProfileFile file = LoadProfileFile(path, INI_FILE_MAX_BYTES);
+    if (!file.status)
+        return IsChineseLocale(uiLocale) ? 0 : 1;
+    return static_cast<uint8_t>(
+        ParseLeadingInt(file.document.Get(INIT_SECTION, "VER_SEL", "", SHORT_BUFFER)));
 }
 
 void ReadCurConfig(const std::string& path)
@@ -150,6 +160,6 @@ void SetApplicationFilePaths()
 {
     g_configPath = g_exeDir + "/config.ini";
     g_skinDir = g_exeDir + "/skins";
-    g_englishUi = ReadLanguage(g_configPath);
+    g_englishUi = InterfaceLanguage(g_configPath, AppFolderEnvironment::FromProcess().uiLocale);
     g_macroFilePath = UserMacroFilePath(g_englishUi == 1);
 }

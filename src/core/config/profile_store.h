@@ -14,8 +14,14 @@ uint8_t ReadLanguage(const std::string& path);
 
 // Sets the paths of the application folder g_exeDir: g_configPath, g_skinDir, and the user
 // macro file g_macroFilePath, which is named after the interface language (g_englishUi, read
-// from config.ini here).
+// here as InterfaceLanguage does, with the locale of the process).
 void SetApplicationFilePaths();
+// The interface language as start-up takes it (1 English, 0 Chinese): ReadLanguage's, but when
+// config.ini is there and cannot be read (a FIFO, too large, no permission) the locale's, so
+// that its messages are not in a language the user never chose: Chinese for a Chinese uiLocale
+// (as IsChineseLocale tells), else English.
+uint8_t InterfaceLanguage(const std::string& path, const std::string& uiLocale);
+
 
 // Reads CurConfig of section "Init" (at most 4 characters) into g_curConfig. A value that names
 // no user profile (missing, not a number, outside 1..5) means profile 1.

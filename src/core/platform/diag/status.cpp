@@ -51,6 +51,10 @@ constexpr std::array MESSAGES = {
     MessageText{MessageId::AutostartFailed, "The start at login could not be changed (%1): %2",
                 "无法更改登录时启动（%1）：%2"},
     MessageText{MessageId::WebPageFailed, "Could not open %1.", "无法打开 %1。"},
+    MessageText{MessageId::NoHomeFolder,
+                "There is no home folder (HOME is not set, and the account names none): the "
+                "settings have nowhere to live.",
+                "没有主文件夹（未设置 HOME，账户也未指定）：设置无处保存。"},
 };
 
 constexpr bool InIdOrder()
@@ -61,7 +65,7 @@ constexpr bool InIdOrder()
     return true;
 }
 static_assert(InIdOrder(), "MESSAGES lists every MessageId once, in order");
-static_assert(static_cast<size_t>(MessageId::WebPageFailed) + 1 == MESSAGES.size(),
+static_assert(static_cast<size_t>(MessageId::NoHomeFolder) + 1 == MESSAGES.size(),
               "MESSAGES ends with the last MessageId");
 
 // Replaces %1..%9 in one pass, so that an argument holding "%1" stays as it is.

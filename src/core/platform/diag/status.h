@@ -27,6 +27,7 @@ enum class MessageId {
     MacroOverflow,     // a macro has no room for another event
     AutostartFailed,   // %1 the login entry, %2 the reason
     WebPageFailed,     // %1 the web page's address or file, which the desktop could not open
+    NoHomeFolder,      // no home folder to keep the settings in
 };
 
 struct Status {
