@@ -7,6 +7,7 @@
 #include "cli/setting_assignment.h"
 #include "cli/status_line.h"
 #include "core/config/autostart.h"
+#include "core/config/profile_check.h"
 #include "core/config/profile_export.h"
 #include "core/config/profile_import.h"
 #include "core/config/profile_store.h"
@@ -136,13 +137,21 @@ int Set(const std::vector<std::string>& args)
         ParseAssignments(std::vector<std::string>(args.begin() + 1, args.end()), &error);
     if (!assignments)
         return Usage(error + "; nothing was changed");
-    PrintStatus(LoadProfile(g_configPath, profile, false), g_englishUi == 1);
-    ApplyAssignments(*assignments);
-    if (const std::string problem = ProfileProblem(); !problem.empty())
-        return Usage("profile " + std::to_string(profile) + ": " + problem +
-                     "; nothing was changed");
-    if (const FileStatus saved = SaveProfile(g_configPath, profile); !saved)
-        return SaveFailed(saved);
+    // One read-change-write under config.ini's lock: a change another process saves meanwhile
+    // is neither lost nor undone.
+    const ProfileChange change = ChangeProfile(g_configPath, profile, [&] {
+        ApplyAssignments(*assignments);
+        return CheckProfile(ModelProfileValues());
+    });
+    if (!change.loaded) {
+        PrintStatus(change.loaded, English());
+        return EXIT_FAILED;
+    }
+    if (!change.refused)
+        return Usage("profile " + std::to_string(profile) + ": " +
+                     StatusText(change.refused, English()) + "; nothing was changed");
+    if (!change.saved)
+        return SaveFailed(change.saved);
     return EXIT_OK;
 }
 
@@ -204,8 +213,9 @@ int Import(const std::vector<std::string>& args)
         return Usage("import needs a file and a profile number");
     if (!ParseProfile(args[1], &profile))
         return BadProfile(args[1]);
-    if (const ImportResult result = ImportProfile(args[0]); result != ImportResult::Loaded) {
-        PrintStatus(ImportRefusal(result, args[0]), true);
+    if (const ImportOutcome outcome = ImportProfile(args[0]);
+        outcome.result != ImportResult::Loaded) {
+        PrintStatus(ImportRefusal(outcome, args[0]), English());
         return EXIT_FAILED;
     }
     if (const FileStatus saved = SaveProfile(g_configPath, profile); !saved)

@@ -1,8 +1,6 @@
 #include "cli/setting_assignment.h"
 
 #include "core/config/profile_keys.h"
-#include "core/model/function_choice.h"
-#include "core/model/settings_limits.h"
 #include "core/model/settings_model.h"
 
 #include <algorithm>
@@ -81,18 +79,4 @@ void ApplyAssignments(const std::vector<SettingAssignment>& assignments)
 {
     for (const SettingAssignment& a : assignments)
         SetProfileKeyValue(ProfileKeys()[a.key], a.value);
-}
-
-std::string ProfileProblem()
-{
-    if (std::none_of(g_buttonFunction.begin(), g_buttonFunction.end(),
-                     [](const auto& f) { return f == PRIMARY_CLICK_FUNCTION; }))
-        return "no button would keep the left click (function 1 on one of K0..K6)";
-    if (std::none_of(g_dpiEnabled.begin(), g_dpiEnabled.end(),
-                     [](const auto& on) { return on != 0; }))
-        return "no DPI level would be on (DPI_SET_EN0..3)";
-    const int32_t level = g_dpiLevel;
-    if (level < 0 || level >= DPI_LEVEL_COUNT || g_dpiEnabled[level] == 0)
-        return "the current DPI level (DPI_LEVEL=" + std::to_string(level) + ") would be off";
-    return {};
 }

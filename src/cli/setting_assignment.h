@@ -23,8 +23,3 @@ ParseAssignments(const std::vector<std::string>& arguments, std::string* error);
 
 // Puts the values into the settings model.
 void ApplyAssignments(const std::vector<SettingAssignment>& assignments);
-
-// What the window never lets a profile be: no button with the primary click (function 1), no
-// DPI level switched on, or a current DPI level that is off. Empty when the settings in the
-// model are fine.
-std::string ProfileProblem();

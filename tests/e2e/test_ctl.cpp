@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -310,4 +311,64 @@ TEST_F(Ctl, AutostartWritesAnEntryDesktopsAcceptAndSkipOnceTheProgramIsGone)
     ASSERT_EQ(m_folder->Run({"autostart", "off"}).status, 0);
     EXPECT_FALSE(fs::exists(entry));
     EXPECT_EQ(m_folder->Run({"autostart", "off"}).status, 0) << "already off is fine";
+}
+
+// Two `set` runs at once, on different profiles: each reads, changes and writes config.ini as a
+// whole, and the file's lock keeps either from undoing the other. Many rounds, since one round
+// may pass by luck.
+TEST_F(Ctl, TwoSetsAtOnceBothLand)
+{
+    for (int round = 0; round < 50; ++round) {
+        const std::string first = std::to_string(round);
+        const std::string second = std::to_string(round + 100);
+        auto a = m_folder->Start({"set", "3", "FIRE_TIME=" + first});
+        auto b = m_folder->Start({"set", "4", "FIRE_TIME=" + second});
+        ASSERT_EQ(a->WaitForExit(std::chrono::seconds(20)), 0) << a->Output();
+        ASSERT_EQ(b->WaitForExit(std::chrono::seconds(20)), 0) << b->Output();
+        ASSERT_EQ(Value("Config3", "FIRE_TIME"), first) << "round " << round;
+        ASSERT_EQ(Value("Config4", "FIRE_TIME"), second) << "round " << round;
+    }
+    EXPECT_EQ(Value("Config2", "FIRE_TIME"), "100") << "and nothing else changed";
+}
+
+// An import is checked as `set` checks its values: a profile the window never makes is refused,
+// in the interface language, with config.ini untouched.
+TEST_F(Ctl, ImportRefusesAProfileTheMouseCannotUse)
+{
+    const std::string usable = "K0=1\r\nDPI_LEVEL=0\r\nDPI_SET_EN0=1\r\n";
+    const struct {
+        std::string keys; // before the usable ones: the first of a name counts
+        const char* english;
+        const char* chinese;
+    } cases[] = {
+        {"K0=9999\r\n", "holds K0=9999, outside 0..54", "K0=9999 超出范围 0..54"},
+        {"DPI_LEVEL=99\r\n", "holds DPI_LEVEL=99, outside 0..3", "DPI_LEVEL=99 超出范围"},
+        {"LED_STATUS=77\r\n", "holds LED_STATUS=77, outside 0..3", "LED_STATUS=77"},
+        {"FIRE_TIME=99999\r\n", "holds FIRE_TIME=9999, outside 0..300", "FIRE_TIME=9999"},
+        {"WHEEL_SPEED=255\r\n", "holds WHEEL_SPEED=255, outside 0..9", "WHEEL_SPEED=255"},
+        {"K0=2\r\n", "has no button with the left click", "没有按键保留左键功能"},
+        {"DPI_SET_EN0=0\r\n", "has no DPI level switched on", "没有启用任何 DPI 档位"},
+        {"DPI_LEVEL=3\r\n", "uses DPI level 3, which it switches off", "DPI 档位 3 未启用"},
+    };
+    const std::string exchange = m_temp.File("bad.ini");
+    const std::string empty = m_temp.File("empty.ini");
+    WriteWholeFile(empty, "[Config7]\r\n");
+    for (const bool english : {true, false}) {
+        std::string config = PREPARED_CONFIG;
+        config.replace(config.find("VER_SEL=1"), 9, english ? "VER_SEL=1" : "VER_SEL=0");
+        WriteWholeFile(m_folder->Config(), config);
+        for (const auto& c : cases) {
+            WriteWholeFile(exchange, "[Config7]\r\n" + c.keys + usable);
+            const auto refused = m_folder->Run({"import", exchange, "3"});
+            EXPECT_EQ(refused.status, 1) << c.keys << refused.output;
+            EXPECT_NE(refused.output.find(english ? c.english : c.chinese), std::string::npos)
+                << refused.output;
+            EXPECT_EQ(std::count(refused.output.begin(), refused.output.end(), '\n'), 1)
+                << "one line: " << refused.output;
+            EXPECT_EQ(ReadWholeFile(m_folder->Config()), config) << c.keys;
+        }
+        const auto emptied = m_folder->Run({"import", empty, "3"});
+        EXPECT_EQ(emptied.status, 1) << emptied.output;
+        EXPECT_EQ(ReadWholeFile(m_folder->Config()), config);
+    }
 }

@@ -80,10 +80,30 @@ int32_t ProfileKeyValue(const ProfileKey& key)
 
 void SetProfileKeyValue(const ProfileKey& key, int32_t value)
 {
-    if (key.flag)
-        value = value != 0 ? 1 : 0;
+    value = StoredProfileValue(key, value);
     if (key.wide != nullptr)
         *key.wide = value;
     else
         *key.narrow = static_cast<uint8_t>(value);
+}
+
+int32_t StoredProfileValue(const ProfileKey& key, int32_t number)
+{
+    if (key.flag)
+        return number != 0 ? 1 : 0;
+    return key.wide != nullptr ? number : static_cast<uint8_t>(number);
+}
+
+ProfileValues ModelProfileValues()
+{
+    ProfileValues values{};
+    for (size_t i = 0; i < PROFILE_KEY_COUNT; ++i)
+        values[i] = ProfileKeyValue(ProfileKeys()[i]);
+    return values;
+}
+
+void SetModelProfileValues(const ProfileValues& values)
+{
+    for (size_t i = 0; i < PROFILE_KEY_COUNT; ++i)
+        SetProfileKeyValue(ProfileKeys()[i], values[i]);
 }

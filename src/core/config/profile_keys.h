@@ -31,3 +31,16 @@ int32_t ProfileKeyValue(const ProfileKey& key);
 // Sets the setting as a load does, without a range check: a narrow setting takes the value's low
 // byte, a flag 1 for any value but 0.
 void SetProfileKeyValue(const ProfileKey& key, int32_t value);
+
+// What the setting holds once a number read from a file is stored in it: a flag 1 for any number
+// but 0, a narrow setting the number's low byte, a wide one the number itself.
+int32_t StoredProfileValue(const ProfileKey& key, int32_t number);
+
+// One value per key of ProfileKeys(), in its order: a whole profile outside the settings model,
+// to be checked before it replaces the settings.
+using ProfileValues = std::array<int32_t, PROFILE_KEY_COUNT>;
+
+// The profile settings of the model, as a save writes them.
+ProfileValues ModelProfileValues();
+// Replaces all profile settings of the model, each as SetProfileKeyValue does.
+void SetModelProfileValues(const ProfileValues& values);

@@ -1,13 +1,17 @@
 #include "core/config/profile_store.h"
 
+#include "core/config/profile_check.h"
 #include "core/config/profile_keys.h"
 #include "core/macro/macro_file.h"
 #include "core/model/app_folder.h"
+#include "core/platform/files/file_lock.h"
 #include "core/platform/ini/leading_int.h"
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "core/model/settings_model.h"
@@ -64,11 +68,36 @@ std::string TemplateSection(int32_t number)
     return "CfgReset" + std::to_string(number);
 }
 
-// Replaces the profile settings with `section` of doc; a missing key gives 0.
-void ApplySection(const ProfileDocument& doc, const std::string& section)
+// The values of `section` of doc as a load stores them; a missing key gives 0.
+ProfileValues SectionValues(const ProfileDocument& doc, const std::string& section)
 {
-    for (const ProfileKey& key : ProfileKeys())
-        SetProfileKeyValue(key, ParseLeadingInt(doc.Get(section, key.name, "", key.bufferSize)));
+    ProfileValues values{};
+    for (size_t i = 0; i < PROFILE_KEY_COUNT; ++i) {
+        const ProfileKey& key = ProfileKeys()[i];
+        values[i] = StoredProfileValue(
+            key, ParseLeadingInt(doc.Get(section, key.name, "", key.bufferSize)));
+    }
+    return values;
+}
+
+void UseBuiltInProfile()
+{
+    ApplyDefaultSettings();
+    g_macroMode2 = 0;
+}
+
+// Replaces the profile settings with `section` of doc. A value outside its range becomes the
+// nearest value inside it; a profile that would leave the mouse without a left click or without
+// a DPI level (an empty section, say) gives way to the built-in one, which standard error names.
+void ApplySection(const ProfileDocument& doc, const std::string& section, const std::string& path)
+{
+    const ProfileValues values = ClampedToRanges(SectionValues(doc, section));
+    if (IsUnusableProfile(CheckProfile(values))) {
+        ReportLine(StatusText({MessageId::ProfileReplaced, {path, section}}, true));
+        UseBuiltInProfile();
+        return;
+    }
+    SetModelProfileValues(values);
 }
 
 FileStatus LoadProfileLocked(const std::string& path, int32_t number, bool fromTemplate)
@@ -76,11 +105,10 @@ FileStatus LoadProfileLocked(const std::string& path, int32_t number, bool fromT
     const std::string section = fromTemplate ? TemplateSection(number) : ProfileSection(number);
     const LoadedProfileFile file = LoadProfileFile(path, INI_FILE_MAX_BYTES);
     if (!fromTemplate && IsUserProfile(number) && !file.document.HasSection(section)) {
-        ApplyDefaultSettings();
-        g_macroMode2 = 0;
+        UseBuiltInProfile();
         return file.status;
     }
-    ApplySection(file.document, section);
+    ApplySection(file.document, section, path);
     return file.status;
 }
 
@@ -92,37 +120,81 @@ Status LoadProfile(const std::string& path, int32_t number, bool fromTemplate)
     return ToStatus(LoadProfileLocked(path, number, fromTemplate));
 }
 
-namespace {
-
-bool ApplyExistingSection(const ProfileDocument& document, const std::string& section)
+std::optional<ProfileValues> ProfileSectionValues(const ProfileDocument& document, int32_t number)
 {
-    std::lock_guard lock(g_storeMutex);
+    const std::string section = ProfileSection(number);
     if (!document.HasSection(section))
-        return false;
-    ApplySection(document, section);
-    return true;
+        return std::nullopt;
+    return SectionValues(document, section);
 }
 
-} // namespace
-
-bool LoadProfileSection(const ProfileDocument& document, int32_t number)
+void SetProfileSettings(const ProfileValues& values)
 {
-    return ApplyExistingSection(document, ProfileSection(number));
+    std::lock_guard lock(g_storeMutex);
+    SetModelProfileValues(values);
 }
 
 bool LoadProfileTemplate(const ProfileDocument& document, int32_t number)
 {
-    return ApplyExistingSection(document, TemplateSection(number));
+    std::lock_guard lock(g_storeMutex);
+    const std::string section = TemplateSection(number);
+    if (!document.HasSection(section))
+        return false;
+    ApplySection(document, section, "config.ini");
+    return true;
+}
+
+namespace {
+
+// Saves under the file's lock, so that another process's change made between our read and our
+// rename is never dropped: the write re-reads the file once the lock is held.
+FileStatus LockedWrite(const std::string& path, const std::vector<ProfileWrite>& writes)
+{
+    const FileLock lock = FileLock::For(path);
+    if (!lock.Held()) {
+        const FileStatus failed = FileStatus::Failed(FileAction::Save, path, lock.error());
+        ReportFileFailure(failed);
+        return failed;
+    }
+    return WriteProfileStrings(path, writes);
+}
+
+std::vector<ProfileWrite> ProfileWrites(int32_t number)
+{
+    const std::string section = ProfileSection(number);
+    std::vector<ProfileWrite> writes;
+    for (const ProfileKey& key : ProfileKeys())
+        writes.push_back({section, key.name, std::to_string(ProfileKeyValue(key))});
+    return writes;
+}
+
+} // namespace
+
+ProfileChange ChangeProfile(const std::string& path, int32_t number,
+                            const std::function<Status()>& change)
+{
+    std::lock_guard lock(g_storeMutex);
+    ProfileChange result;
+    const FileLock fileLock = FileLock::For(path);
+    if (!fileLock.Held()) {
+        result.saved = FileStatus::Failed(FileAction::Save, path, fileLock.error());
+        return result;
+    }
+    const FileStatus loaded = LoadProfileLocked(path, number, false);
+    result.loaded = ToStatus(loaded);
+    if (!loaded) // never write over what could not be read
+        return result;
+    result.refused = change();
+    if (!result.refused)
+        return result;
+    result.saved = WriteProfileStrings(path, ProfileWrites(number));
+    return result;
 }
 
 FileStatus SaveProfile(const std::string& path, int32_t number)
 {
     std::lock_guard lock(g_storeMutex);
-    const std::string section = ProfileSection(number);
-    std::vector<ProfileWrite> writes;
-    for (const ProfileKey& key : ProfileKeys())
-        writes.push_back({section, key.name, std::to_string(ProfileKeyValue(key))});
-    return WriteProfileStrings(path, writes);
+    return LockedWrite(path, ProfileWrites(number));
 }
 
 namespace {
@@ -130,8 +202,8 @@ namespace {
 FileStatus SaveOneKey(const std::string& path, int32_t number, const ProfileKey& key)
 {
     std::lock_guard lock(g_storeMutex);
-    return WriteProfileString(path, ProfileSection(number), key.name,
-                              std::to_string(ProfileKeyValue(key)));
+    return LockedWrite(path,
+                       {{ProfileSection(number), key.name, std::to_string(ProfileKeyValue(key))}});
 }
 
 } // namespace
@@ -148,12 +220,14 @@ FileStatus SaveReportRate(const std::string& path, int32_t number)
 
 FileStatus SaveCurConfig(const std::string& path, int32_t number)
 {
-    return WriteProfileString(path, INIT_SECTION, "CurConfig", std::to_string(number));
+    std::lock_guard lock(g_storeMutex);
+    return LockedWrite(path, {{INIT_SECTION, "CurConfig", std::to_string(number)}});
 }
 
 FileStatus SaveLanguage(const std::string& path, int32_t englishUi)
 {
-    return WriteProfileString(path, INIT_SECTION, "VER_SEL", std::to_string(englishUi));
+    std::lock_guard lock(g_storeMutex);
+    return LockedWrite(path, {{INIT_SECTION, "VER_SEL", std::to_string(englishUi)}});
 }
 
 void SetApplicationFilePaths()

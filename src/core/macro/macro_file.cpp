@@ -2,6 +2,7 @@
 
 #include "core/macro/key_codes.h"
 #include "core/model/settings_model.h"
+#include "core/platform/files/file_lock.h"
 #include "core/platform/ini/leading_int.h"
 #include "core/platform/ini/profile_file.h"
 #include "core/platform/ini/text_codec.h"
@@ -170,6 +171,13 @@ FileStatus WriteMacroFile(const std::string& path)
         std::lock_guard lock(g_macroMutex);
         for (int i = 0; i < n; ++i)
             writes.push_back({MACRO_FILE_SECTION, std::to_string(i), EncodeRecord(g_macros[i])});
+    }
+    // The file's lock keeps this write apart from another process's write of the same file.
+    const FileLock lock = FileLock::For(path);
+    if (!lock.Held()) {
+        const FileStatus failed = FileStatus::Failed(FileAction::Save, path, lock.error());
+        ReportFileFailure(failed);
+        return failed;
     }
     return WriteProfileStrings(path, writes, MACRO_FILE_MAX_BYTES);
 }

@@ -42,8 +42,9 @@ Status ReplaceUserMacros(const std::string& path);
 std::vector<Status> ReadMacroTables();
 
 // Writes "macroNum" and user records 0..g_macroCount-1 to `path` as one replacement of the
-// file. Record keys beyond the count, left from a larger table, stay in the file; readers
-// never look past "macroNum". Says why when the file could not be written.
+// file, under the file's lock (FileLock). Record keys beyond the count, left from a larger table,
+// stay in the file; readers never look past "macroNum". Says why when the file could not be
+// written.
 FileStatus WriteMacroFile(const std::string& path);
 
 // Where the macro files live: the user macros of a language and the presets in the

@@ -49,9 +49,9 @@ void CKPL_DUruvaDlg::ImportProfileFromFile()
                       QStringLiteral("All Files(*.ini)"), false);
     if (path.isEmpty())
         return;
-    const ImportResult result = ImportProfile(path.toStdString());
-    if (result != ImportResult::Loaded)
-        ShowMessageBox(ImportRefusal(result, path.toStdString()));
+    const ImportOutcome outcome = ImportProfile(path.toStdString());
+    if (outcome.result != ImportResult::Loaded)
+        ShowMessageBox(ImportRefusal(outcome, path.toStdString()));
     update();
 }
 

@@ -38,6 +38,8 @@ Status ToStatus(const FileStatus& status)
     if (status.error == 0)
         return {};
     const bool save = status.action == FileAction::Save;
+    if (save && status.error == EWOULDBLOCK)
+        return {MessageId::SaveLocked, {status.path}};
     if (status.error == EFBIG && status.limit > 0)
         return {save ? MessageId::SaveTooLarge : MessageId::ReadTooLarge,
                 {status.path, SizeText(status.limit)}};
