@@ -77,7 +77,11 @@ void CKPL_DUruvaDlg::ImportMacros()
                       QStringLiteral("All Files(*.dat)"), false);
     if (path.isEmpty())
         return;
-    ShowMessageBox(ReadMacroFile(path.toStdString(), g_macros, g_macroCount, MAX_USER_MACROS));
+    // A refused file changed nothing: the box is the last thing done.
+    if (const Status imported = ImportMacroFile(path.toStdString()); !imported) {
+        ShowMessageBox(imported);
+        return;
+    }
     RefreshMacroPanel();
     update();
 }

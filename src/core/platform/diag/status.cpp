@@ -85,6 +85,18 @@ constexpr std::array MESSAGES = {
                 "The profile in \"%1\" uses DPI level %2, which it switches off. The settings "
                 "were not changed.",
                 "“%1”中的配置使用的 DPI 档位 %2 未启用，设置未更改。"},
+    MessageText{MessageId::MacroImportNotAFile,
+                "\"%1\" is not a file. The macros were not changed.", "“%1”不是文件，宏未更改。"},
+    MessageText{MessageId::MacroImportTooLarge,
+                "\"%1\" is too large for a macro file (more than 4 MiB). The macros were not "
+                "changed.",
+                "“%1”太大，不是宏文件（超过 4 MiB），宏未更改。"},
+    MessageText{MessageId::MacroImportUnreadable,
+                "\"%1\" cannot be read: %2. The macros were not changed.",
+                "无法读取“%1”：%2。宏未更改。"},
+    MessageText{MessageId::MacroImportNotMacros,
+                "\"%1\" is not a macro file. The macros were not changed.",
+                "“%1”不是宏文件，宏未更改。"},
 };
 
 constexpr bool InIdOrder()
@@ -95,7 +107,7 @@ constexpr bool InIdOrder()
     return true;
 }
 static_assert(InIdOrder(), "MESSAGES lists every MessageId once, in order");
-static_assert(static_cast<size_t>(MessageId::ImportDpiLevelOff) + 1 == MESSAGES.size(),
+static_assert(static_cast<size_t>(MessageId::MacroImportNotMacros) + 1 == MESSAGES.size(),
               "MESSAGES ends with the last MessageId");
 
 // Replaces %1..%9 in one pass, so that an argument holding "%1" stays as it is.

@@ -38,6 +38,10 @@ enum class MessageId {
     ImportNoLeftClick,     // %1 the file
     ImportNoDpiLevel,      // %1 the file
     ImportDpiLevelOff,     // %1 the file, %2 the current DPI level in it
+    MacroImportNotAFile,   // %1 the file chosen for a macro import
+    MacroImportTooLarge,   // %1 the file
+    MacroImportUnreadable, // %1 the file, %2 the reason
+    MacroImportNotMacros,  // %1 the file
 };
 
 struct Status {
