@@ -43,6 +43,13 @@ public:
     // 0700 when missing. Empty when the folder is not a directory owned by this user only.
     static QString PrivateRuntimeFolder();
 
+    // Connections served at once; more are closed as they come.
+    static constexpr int MAX_CONNECTIONS = 8;
+    // A connection that sends nothing for this long is closed.
+    static constexpr int IDLE_TIMEOUT_MS = 2000;
+    // How often the server is checked, and listened again when it stopped.
+    static constexpr int RELISTEN_INTERVAL_MS = 1000;
+
 signals:
     void showRequested();
 
@@ -51,8 +58,11 @@ private:
     // The answer to an "apply N" line; empty for a line that is no such request.
     QByteArray AnswerApply(const QByteArray& line);
 
+    void Listen();
     QString m_folder;
     UniqueFd m_lock;
     QLocalServer* m_server = nullptr;
     ApplyHandler m_applyHandler;
 };
+    int m_connections = 0;       // connections open now
+    bool m_listenFailed = false; // said once, not on every retry
