@@ -7,6 +7,7 @@
 #include "core/macro/macro_file.h"
 #include "core/model/macro_model.h"
 #include "core/model/settings_model.h"
+#include "core/platform/files/file_status.h"
 #include "core/platform/os/signal_pipe.h"
 #include "core/platform/os/unique_fd.h"
 #include "core/session/current_profile.h"
@@ -136,11 +137,20 @@ ForegroundResult ApplyInForeground(int32_t profile)
     }
     switch (connection.mouse) {
     case StartupMouse::Ready:
-        SendSettingsAtStartup();
+        if (const FileStatus saved = SendSettingsAtStartup(); !saved) {
+            PrintStatus(
+                Status(MessageId::AppliedNotSaved,
+                       {std::to_string(profile), StatusText(ToStatus(saved), g_englishUi == 1)}),
+                g_englishUi == 1);
+            result = ForegroundResult::Unsaved;
+        }
         std::fprintf(stderr,
                      "tz608ctl: profile %d sent; serving the mouse's buttons until it is "
                      "unplugged or this tool is stopped (Ctrl-C)\n",
                      static_cast<int>(profile));
+        // What the device threads save from here on (the DPI level the mouse switched to) is
+        // printed as it fails: nothing else reports it.
+        SetFileReportLines(true);
         loop.Run(signalFd);
         break;
     case StartupMouse::Missing:

@@ -8,6 +8,7 @@
 
 enum class ForegroundResult {
     Ended,    // served until the unplug or the signal
+    Unsaved,  // as Ended, but the profile could not be saved (the mouse had it all the same)
     Missing,  // no mouse
     Unusable, // this user may not open it, or another driver drives it
     Failed,   // the signal pipe could not be made

@@ -175,6 +175,12 @@ int Apply(const std::vector<std::string>& args)
                      reply.c_str() + (reply.starts_with(FAILED_REPLY) ? FAILED_REPLY.size() : 0));
         return EXIT_FAILED;
     case InstanceAnswer::NoAnswer:
+        if (reply.starts_with(UNSAVED_REPLY)) {
+            PrintStatus(Status(MessageId::AppliedNotSaved,
+                               {std::to_string(profile), reply.substr(UNSAVED_REPLY.size())}),
+                        English());
+            return EXIT_FAILED;
+        }
         std::fprintf(stderr, "tz608ctl: a tz608 window is running but does not answer\n");
         return EXIT_FAILED;
     case InstanceAnswer::NotRunning:
@@ -200,7 +206,10 @@ int Export(const std::vector<std::string>& args)
         return Usage("export needs a profile number and a file");
     if (!ParseProfile(args[0], &profile))
         return BadProfile(args[0]);
-    PrintStatus(LoadProfile(g_configPath, profile, false), g_englishUi == 1);
+    if (const Status loaded = LoadProfile(g_configPath, profile, false); !loaded) {
+        PrintStatus(loaded, English());
+        return EXIT_FAILED;
+    }
     if (const FileStatus saved = ExportProfile(args[1]); !saved)
         return SaveFailed(saved);
     return EXIT_OK;
@@ -236,9 +245,22 @@ int Autostart(const std::vector<std::string>& args)
         return EXIT_FAILED;
     }
     if (!SetAutostart(args[0] == "on", utility)) {
-        std::fprintf(stderr, "tz608ctl: could not %s %s: %s\n",
-                     args[0] == "on" ? "write" : "remove", AutostartEntryPath().c_str(),
-                     std::strerror(errno));
+        const int error = errno;
+        if (AutostartEntryPath().empty()) {
+            // Before the application folder is known: the locale's language.
+            PrintStatus(Status(MessageId::NoHomeFolder),
+                        !IsChineseLocale(AppFolderEnvironment::FromProcess().uiLocale));
+        } else if (error == EILSEQ || error == EINVAL) {
+            // Not printed: a path that is not text may hold anything.
+            std::fprintf(stderr,
+                         "tz608ctl: no login entry can start the utility beside tz608ctl: its "
+                         "path %s\n",
+                         error == EILSEQ ? "is not valid UTF-8" : "holds a control character");
+        } else {
+            std::fprintf(stderr, "tz608ctl: could not %s %s: %s\n",
+                         args[0] == "on" ? "write" : "remove", AutostartEntryPath().c_str(),
+                         std::strerror(error));
+        }
         return EXIT_FAILED;
     }
     return EXIT_OK;
@@ -268,6 +290,9 @@ int main(int argc, char** argv)
             return Usage("status takes no arguments");
         return PrintMouseStatus();
     }
+    // Each command prints what became of it, once: the core's own lines about files would repeat
+    // it.
+    SetFileReportLines(false);
     if (command != "show" && command != "set" && command != "apply" && command != "export" &&
         command != "import")
         return Usage("unknown command \"" + command + "\"");

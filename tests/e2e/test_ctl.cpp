@@ -12,9 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -371,4 +374,85 @@ TEST_F(Ctl, ImportRefusesAProfileTheMouseCannotUse)
         EXPECT_EQ(emptied.status, 1) << emptied.output;
         EXPECT_EQ(ReadWholeFile(m_folder->Config()), config);
     }
+}
+
+// A config.ini that cannot be read is one line under tz608ctl's name, in the locale's language
+// (the file cannot say which), and no command takes the built-in profile for the user's.
+TEST_F(Ctl, AConfigThatCannotBeReadFailsEachCommandWithOneLine)
+{
+    // Larger than config.ini may be, and Chinese by its own VER_SEL, which cannot be read.
+    std::string large = PREPARED_CONFIG + std::string(1024 * 1024, ';');
+    large.replace(large.find("VER_SEL=1"), 9, "VER_SEL=0");
+    WriteWholeFile(m_folder->Config(), large);
+    const std::string config = m_folder->Config();
+    const struct {
+        const char* locale;
+        std::string line;
+    } cases[] = {
+        {"C.UTF-8", "tz608ctl: Could not read \"" + config + "\": the file is larger than 1 MiB\n"},
+        {"en_GB.UTF-8",
+         "tz608ctl: Could not read \"" + config + "\": the file is larger than 1 MiB\n"},
+        {"zh_CN.UTF-8", "tz608ctl: 无法读取文件“" + config + "”：文件超过 1 MiB\n"},
+    };
+    for (const auto& c : cases)
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"show"},
+                                                     {"show", "2"},
+                                                     {"set", "2", "FIRE_TIME=7"},
+                                                     {"export", "2", m_temp.File("out.ini")}}) {
+            const auto result = m_folder->Run(
+                args,
+                {{"LANG", c.locale}, {"LC_ALL", std::nullopt}, {"LC_MESSAGES", std::nullopt}});
+            EXPECT_EQ(result.status, 1) << testing::PrintToString(args) << result.output;
+            EXPECT_EQ(result.output, c.line) << testing::PrintToString(args);
+        }
+    EXPECT_FALSE(std::filesystem::exists(m_temp.File("out.ini"))) << "nothing exported";
+    EXPECT_EQ(ReadWholeFile(config), large);
+}
+
+// On a full disk the mouse gets the profile and only its save fails: apply says exactly that,
+// and its exit status is not that of success.
+TEST_F(Ctl, ApplyOnAFullDiskSaysTheProfileWasSentButNotSaved)
+{
+    namespace fs = std::filesystem;
+    TempDir disk;
+    // Room for the copy of tz608ctl and little more, all of which is then taken.
+    const auto size = fs::file_size(fs::path(TZ608_OUTPUT_DIR) / "tz608ctl") + (16u << 20);
+    if (mount("tmpfs", disk.Path().c_str(), "tmpfs", 0,
+              ("size=" + std::to_string(size) + ",mode=0700").c_str()) != 0)
+        GTEST_SKIP() << "mounting a tmpfs is not allowed here: " << std::strerror(errno);
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{disk.Path().string()};
+
+    CtlFolder folder(disk.Path() / "root");
+    WriteWholeFile(folder.Config(), "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n" + PREPARED_PROFILE_2);
+    WriteWholeFile(folder.Pointer(), "speed=3\nwheel=1\n");
+    const std::string config = ReadWholeFile(folder.Config());
+    SimProcess sim(folder.VirtualDir(), Log());
+    ASSERT_FALSE(sim.SocketPath().empty());
+    // Every block of the disk taken.
+    {
+        FILE* filler = std::fopen((disk.Path() / "filler").c_str(), "wb");
+        ASSERT_NE(filler, nullptr);
+        const std::string block(65536, 'x');
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {
+        }
+        std::fclose(filler);
+        std::fclose(std::fopen((disk.Path() / "filler2").c_str(), "wb"));
+    }
+
+    auto ctl = folder.Start({"apply", "2"});
+    ASSERT_TRUE(ctl->WaitForOutput("serving the mouse's buttons", std::chrono::seconds(20)))
+        << ctl->Output();
+    EXPECT_EQ(Features(Log()), PREPARED_PROFILE_2_REPORTS) << "the mouse has the profile";
+    EXPECT_NE(ctl->Output().find("tz608ctl: profile 2 was sent to the mouse, but it could not "
+                                 "be saved: Could not save \"" +
+                                 folder.Config() + "\": No space left on device\n"),
+              std::string::npos)
+        << ctl->Output();
+    EXPECT_EQ(ctl->Output().find("did not apply"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(folder.Config()), config);
+    sim.Send("unplug");
+    EXPECT_EQ(ctl->WaitForExit(std::chrono::seconds(10)), 1) << ctl->Output();
 }

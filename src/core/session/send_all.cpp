@@ -50,8 +50,8 @@ FileStatus SendAllSettings()
     return status;
 }
 
-void SendSettingsAtStartup()
+FileStatus SendSettingsAtStartup()
 {
     std::this_thread::sleep_for(SETTLE_TIME);
-    SendAllSettings();
+    return SendAllSettings();
 }

@@ -66,12 +66,14 @@ QByteArray SingleInstance::AnswerApply(const QByteArray& line)
         const int profile = number.toInt(&ok);
         if (!ok || number.size() != 1 || !IsUserProfile(profile))
             return Bytes(FAILED_REPLY) + "no such profile\n";
-        const QString refusal = m_applyHandler ? m_applyHandler(profile)
-                                               : QStringLiteral("the window cannot apply profiles");
-        if (refusal.isEmpty())
+        const ApplyOutcome outcome =
+            m_applyHandler ? m_applyHandler(profile)
+                           : ApplyOutcome{QStringLiteral("the window cannot apply profiles")};
+        if (outcome.problem.isEmpty())
             return Line(APPLIED_REPLY);
         // The reason is one line of the answer.
-        return Bytes(FAILED_REPLY) + refusal.simplified().toUtf8() + '\n';
+        return Bytes(outcome.sent ? UNSAVED_REPLY : FAILED_REPLY) +
+               outcome.problem.simplified().toUtf8() + '\n';
     }
     return {};
 }
@@ -152,14 +154,14 @@ void SingleInstance::AcceptConnections()
                 socket->write(answer);
                 socket->flush();
             }
-            if (socket->bytesAvailable() > 64)
-                socket->abort(); // no line of ours is this long
             if (!alive)
                 return;
-        });
-    }
+            if (socket->bytesAvailable() > 64)
+                socket->abort(); // no line of ours is this long
             else
                 idle->start(IDLE_TIMEOUT_MS);
+        });
+    }
 }
 
 bool SingleInstance::RequestShow(int timeoutMs)

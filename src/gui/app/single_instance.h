@@ -34,14 +34,14 @@ public:
 
     QString SocketPath() const;
 
-    // Carries out an "apply N" request: loads and applies profile N (1..5); returns why it could
-    // not, or an empty text when it did.
-    using ApplyHandler = std::function<QString(int profile)>;
+    // What became of an "apply N" request.
+    struct ApplyOutcome {
+        QString problem;   // empty when the profile was sent and saved
+        bool sent = false; // with a problem: the mouse has the profile, only saving it failed
+    };
+    // Carries out an "apply N" request: loads and applies profile N (1..5).
+    using ApplyHandler = std::function<ApplyOutcome(int profile)>;
     void SetApplyHandler(ApplyHandler handler);
-
-    // $XDG_RUNTIME_DIR/tz608, or /tmp/tz608-<uid> without a runtime folder; created with mode
-    // 0700 when missing. Empty when the folder is not a directory owned by this user only.
-    static QString PrivateRuntimeFolder();
 
     // Connections served at once; more are closed as they come.
     static constexpr int MAX_CONNECTIONS = 8;
@@ -50,19 +50,23 @@ public:
     // How often the server is checked, and listened again when it stopped.
     static constexpr int RELISTEN_INTERVAL_MS = 1000;
 
+    // $XDG_RUNTIME_DIR/tz608, or /tmp/tz608-<uid> without a runtime folder; created with mode
+    // 0700 when missing. Empty when the folder is not a directory owned by this user only.
+    static QString PrivateRuntimeFolder();
+
 signals:
     void showRequested();
 
 private:
+    void Listen();
     void AcceptConnections();
     // The answer to an "apply N" line; empty for a line that is no such request.
     QByteArray AnswerApply(const QByteArray& line);
 
-    void Listen();
     QString m_folder;
     UniqueFd m_lock;
     QLocalServer* m_server = nullptr;
-    ApplyHandler m_applyHandler;
-};
     int m_connections = 0;       // connections open now
     bool m_listenFailed = false; // said once, not on every retry
+    ApplyHandler m_applyHandler;
+};

@@ -97,6 +97,9 @@ constexpr std::array MESSAGES = {
     MessageText{MessageId::MacroImportNotMacros,
                 "\"%1\" is not a macro file. The macros were not changed.",
                 "“%1”不是宏文件，宏未更改。"},
+    MessageText{MessageId::AppliedNotSaved,
+                "profile %1 was sent to the mouse, but it could not be saved: %2",
+                "配置 %1 已发送到鼠标，但无法保存：%2"},
 };
 
 constexpr bool InIdOrder()
@@ -107,7 +110,7 @@ constexpr bool InIdOrder()
     return true;
 }
 static_assert(InIdOrder(), "MESSAGES lists every MessageId once, in order");
-static_assert(static_cast<size_t>(MessageId::MacroImportNotMacros) + 1 == MESSAGES.size(),
+static_assert(static_cast<size_t>(MessageId::AppliedNotSaved) + 1 == MESSAGES.size(),
               "MESSAGES ends with the last MessageId");
 
 // Replaces %1..%9 in one pass, so that an argument holding "%1" stays as it is.

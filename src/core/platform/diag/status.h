@@ -42,6 +42,7 @@ enum class MessageId {
     MacroImportTooLarge,   // %1 the file
     MacroImportUnreadable, // %1 the file, %2 the reason
     MacroImportNotMacros,  // %1 the file
+    AppliedNotSaved,       // %1 the profile number, %2 why it could not be saved
 };
 
 struct Status {

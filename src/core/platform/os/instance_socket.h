@@ -3,7 +3,8 @@
 // The window side listens there; the command-line tool asks it to do things over it.
 //
 // Requests and replies are single lines: "show" is answered "shown"; "apply N" (N = 1..5) is
-// answered "applied", or "failed <reason>" when the window could not do it.
+// answered "applied", "unsaved <reason>" when the mouse got the profile but it could not be saved,
+// or "failed <reason>" when the window could not apply it.
 #pragma once
 
 #include <string>
@@ -15,6 +16,8 @@ inline constexpr std::string_view SHOWN_REPLY = "shown";
 inline constexpr std::string_view APPLY_REQUEST = "apply "; // then the profile number
 inline constexpr std::string_view APPLIED_REPLY = "applied";
 inline constexpr std::string_view FAILED_REPLY = "failed "; // then the reason
+// The profile reached the mouse, but saving it failed; then the reason.
+inline constexpr std::string_view UNSAVED_REPLY = "unsaved ";
 
 // The folder's path; nothing is created or checked.
 std::string InstanceFolderPath();
