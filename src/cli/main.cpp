@@ -11,6 +11,7 @@
 #include "core/config/profile_export.h"
 #include "core/config/profile_import.h"
 #include "core/config/profile_store.h"
+#include "core/model/app_folder.h"
 #include "core/model/settings_model.h"
 #include "core/platform/os/instance_socket.h"
 
@@ -75,13 +76,13 @@ int BadProfile(const std::string& text)
     return Usage("\"" + text + "\" is not a profile number (1..5)");
 }
 
-int SaveFailed(const FileStatus& status)
-{
 bool English()
 {
     return g_englishUi == 1;
 }
 
+int SaveFailed(const FileStatus& status)
+{
     PrintStatus(ToStatus(status), English());
     return EXIT_FAILED;
 }
@@ -120,7 +121,11 @@ int Show(const std::vector<std::string>& args)
     int32_t profile = 0;
     if (const int status = ProfileOrCurrent("show", args, &profile); status != EXIT_OK)
         return status;
-    PrintStatus(LoadProfile(g_configPath, profile, false), g_englishUi == 1);
+    // A file that cannot be read is not shown as the built-in profile that stands in for it.
+    if (const Status loaded = LoadProfile(g_configPath, profile, false); !loaded) {
+        PrintStatus(loaded, English());
+        return EXIT_FAILED;
+    }
     std::fputs(ProfileText(profile, profile == g_curConfig).c_str(), stdout);
     return EXIT_OK;
 }
@@ -170,17 +175,17 @@ int Apply(const std::vector<std::string>& args)
                          static_cast<int>(profile));
             return EXIT_OK;
         }
-        std::fprintf(stderr, "tz608ctl: the running tz608 did not apply profile %d: %s\n",
-                     static_cast<int>(profile),
-                     reply.c_str() + (reply.starts_with(FAILED_REPLY) ? FAILED_REPLY.size() : 0));
-        return EXIT_FAILED;
-    case InstanceAnswer::NoAnswer:
         if (reply.starts_with(UNSAVED_REPLY)) {
             PrintStatus(Status(MessageId::AppliedNotSaved,
                                {std::to_string(profile), reply.substr(UNSAVED_REPLY.size())}),
                         English());
             return EXIT_FAILED;
         }
+        std::fprintf(stderr, "tz608ctl: the running tz608 did not apply profile %d: %s\n",
+                     static_cast<int>(profile),
+                     reply.c_str() + (reply.starts_with(FAILED_REPLY) ? FAILED_REPLY.size() : 0));
+        return EXIT_FAILED;
+    case InstanceAnswer::NoAnswer:
         std::fprintf(stderr, "tz608ctl: a tz608 window is running but does not answer\n");
         return EXIT_FAILED;
     case InstanceAnswer::NotRunning:
@@ -189,6 +194,8 @@ int Apply(const std::vector<std::string>& args)
     switch (ApplyInForeground(profile)) {
     case ForegroundResult::Ended:
         return EXIT_OK;
+    case ForegroundResult::Unsaved:
+        break;
     case ForegroundResult::Missing:
         return EXIT_NO_MOUSE;
     case ForegroundResult::Unusable:
@@ -283,6 +290,9 @@ int main(int argc, char** argv)
         std::printf("tz608ctl %s\n", TZ608_VERSION);
         return EXIT_OK;
     }
+    // Each command prints what became of it, once: the core's own lines about files would repeat
+    // it.
+    SetFileReportLines(false);
     if (command == "autostart")
         return Autostart(args);
     if (command == "status") {
@@ -290,9 +300,6 @@ int main(int argc, char** argv)
             return Usage("status takes no arguments");
         return PrintMouseStatus();
     }
-    // Each command prints what became of it, once: the core's own lines about files would repeat
-    // it.
-    SetFileReportLines(false);
     if (command != "show" && command != "set" && command != "apply" && command != "export" &&
         command != "import")
         return Usage("unknown command \"" + command + "\"");
@@ -308,6 +315,3 @@ int main(int argc, char** argv)
         return Export(args);
     return Import(args);
 }
-    // Each command prints what became of it, once: the core's own lines about files would repeat
-    // it.
-    SetFileReportLines(false);

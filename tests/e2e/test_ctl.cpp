@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <pwd.h>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -455,4 +456,44 @@ TEST_F(Ctl, ApplyOnAFullDiskSaysTheProfileWasSentButNotSaved)
     EXPECT_EQ(ReadWholeFile(folder.Config()), config);
     sim.Send("unplug");
     EXPECT_EQ(ctl->WaitForExit(std::chrono::seconds(10)), 1) << ctl->Output();
+}
+
+// A login entry must be UTF-8: from a folder whose name is not, autostart refuses and writes
+// nothing. Without a home folder there is nowhere for the entry, and the message says so.
+TEST_F(Ctl, AutostartRefusesAPathNoEntryCanHoldAndNamesAMissingHome)
+{
+    namespace fs = std::filesystem;
+    if (!fs::exists(fs::path(TZ608_OUTPUT_DIR) / "tz608"))
+        GTEST_SKIP() << "the utility is built only with Qt";
+    const fs::path odd = m_temp.Path() / "M\xE4use";
+    fs::create_directories(odd);
+    fs::copy_file(m_folder->AppDir() / "tz608ctl", odd / "tz608ctl");
+    fs::create_symlink(fs::path(TZ608_OUTPUT_DIR) / "tz608", odd / "tz608");
+    const std::string entry = (m_temp.Path() / "home-config/autostart/tz608.desktop").string();
+    ChildProcess on((odd / "tz608ctl").string(), {"autostart", "on"}, m_folder->Environment());
+    EXPECT_EQ(on.WaitForExit(std::chrono::seconds(20)), 1) << on.Output();
+    EXPECT_NE(on.Output().find("is not valid UTF-8"), std::string::npos) << on.Output();
+    EXPECT_FALSE(fs::exists(entry));
+
+    // No home: a user the account database does not know, without HOME in the environment.
+    const char* setpriv = "/usr/bin/setpriv";
+    if (geteuid() != 0 || !fs::exists(setpriv))
+        GTEST_SKIP() << "running as a user without an account needs root and setpriv";
+    const uid_t stranger = 54321;
+    ASSERT_EQ(getpwuid(stranger), nullptr) << "the test needs a user id with no account";
+    TempDir shared;
+    fs::permissions(shared.Path(), fs::perms::all);
+    fs::copy_file(m_folder->AppDir() / "tz608ctl", shared.Path() / "tz608ctl");
+    fs::copy_file(fs::path(TZ608_OUTPUT_DIR) / "tz608", shared.Path() / "tz608");
+    ChildProcess::EnvChanges homeless = m_folder->Environment();
+    homeless["HOME"] = std::nullopt;
+    homeless["XDG_CONFIG_HOME"] = std::nullopt;
+    homeless["LANG"] = "C.UTF-8";
+    ChildProcess noHome(setpriv,
+                        {"--reuid=54321", "--regid=54321", "--clear-groups", "--",
+                         (shared.Path() / "tz608ctl").string(), "autostart", "on"},
+                        homeless);
+    EXPECT_EQ(noHome.WaitForExit(std::chrono::seconds(20)), 1);
+    EXPECT_EQ(noHome.Output(), "tz608ctl: There is no home folder (HOME is not set, and the "
+                               "account names none): the settings have nowhere to live.\n");
 }
