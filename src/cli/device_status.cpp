@@ -70,6 +70,15 @@ int OpenError(bool hidraw, const std::string& location)
     return 0;
 }
 
+// Whether a process holds the device's claim (see HidClaimDevice). The claim taken to find out
+// goes at once.
+bool DrivenByAProcess(const std::string& path)
+{
+    int error = 0;
+    const UniqueFd claim = HidClaimDevice(path, &error);
+    return !claim && error == EWOULDBLOCK;
+}
+
 std::string Fix(const std::string& devnode)
 {
     if (IsKernelVirtualNode(devnode))
@@ -84,7 +93,7 @@ std::string Fix(const std::string& devnode)
 
 } // namespace
 
-MouseStatus DescribeMouseStatus(std::string* text)
+MouseStatus DescribeMouseStatus(std::string* text, bool ownUtilityDrives)
 {
     std::map<std::string, Node> nodes; // by location, hidraw nodes before virtual mice
     std::vector<std::string> order;
@@ -115,7 +124,15 @@ MouseStatus DescribeMouseStatus(std::string* text)
         for (size_t i = 0; i < node.collections.size(); ++i)
             out += CollectionLine(i + 1, node.collections[i]);
         const int error = OpenError(hidraw, location);
-        if (error == 0) {
+        if (error == 0 && DrivenByAProcess(node.firstPath)) {
+            if (ownUtilityDrives) {
+                out += "    can be opened: yes, driven by this user's running tz608\n";
+            } else {
+                allUsable = false;
+                out += "    can be opened: no (busy: another running TZ-608 driver drives it, "
+                       "such as the utility of another session)\n";
+            }
+        } else if (error == 0) {
             out += "    can be opened: yes\n";
         } else {
             allUsable = false;

@@ -5,10 +5,12 @@
 #include <string>
 
 enum class MouseStatus {
-    Usable,   // found, and every node of it can be opened
+    Usable,   // found, and every node of it can be opened (or this user's utility drives it)
     Missing,  // no interface with the mouse's IDs
-    Unusable, // found (or a virtual mouse refused) but not every node can be opened
+    Unusable, // found (or a virtual mouse refused) but not every node can be opened, or another
+              // process (another session's utility) drives it
 };
 
-// Writes the report into *text.
-MouseStatus DescribeMouseStatus(std::string* text);
+// Writes the report into *text. ownUtilityDrives: this user's running utility has the mouse
+// open, so a node held by a process is held by it.
+MouseStatus DescribeMouseStatus(std::string* text, bool ownUtilityDrives);

@@ -106,7 +106,44 @@ private:
     bool m_quit = false;
 };
 
+ForegroundResult MissingOrUnusable(StartupMouse mouse)
+{
+    return mouse == StartupMouse::Unusable ? ForegroundResult::Unusable : ForegroundResult::Missing;
+}
+
+// Sends every setting to the mouse that was just found; Unsaved, said on standard error, when
+// the mouse got the profile but saving it failed, else Ended.
+ForegroundResult SendProfile(int32_t profile)
+{
+    const FileStatus saved = SendSettingsAtStartup();
+    if (saved)
+        return ForegroundResult::Ended;
+    PrintStatus(Status(MessageId::AppliedNotSaved,
+                       {std::to_string(profile), StatusText(ToStatus(saved), g_englishUi == 1)}),
+                g_englishUi == 1);
+    return ForegroundResult::Unsaved;
+}
+
 } // namespace
+
+ForegroundResult ApplyOnce(int32_t profile)
+{
+    PrintStatus(SelectProfile(g_configPath, profile), g_englishUi == 1);
+    const StartupConnection connection = FindMouseAtStartup();
+    ForegroundResult result = ForegroundResult::Ended;
+    if (connection.mouse != StartupMouse::Ready) {
+        PrintStatus(connection.message, g_englishUi == 1);
+        result = MissingOrUnusable(connection.mouse);
+    } else if (const FileStatus saved = SendSettingsAtStartup(); !saved) {
+        // The mouse has the profile; the save has said what went wrong.
+        PrintStatus(ToStatus(saved), g_englishUi == 1);
+        result = ForegroundResult::Failed;
+    } else {
+        std::fprintf(stderr, "tz608ctl: profile %d sent\n", static_cast<int>(profile));
+    }
+    CloseMouseChannels();
+    return result;
+}
 
 ForegroundResult ApplyInForeground(int32_t profile)
 {
@@ -137,13 +174,7 @@ ForegroundResult ApplyInForeground(int32_t profile)
     }
     switch (connection.mouse) {
     case StartupMouse::Ready:
-        if (const FileStatus saved = SendSettingsAtStartup(); !saved) {
-            PrintStatus(
-                Status(MessageId::AppliedNotSaved,
-                       {std::to_string(profile), StatusText(ToStatus(saved), g_englishUi == 1)}),
-                g_englishUi == 1);
-            result = ForegroundResult::Unsaved;
-        }
+        result = SendProfile(profile);
         std::fprintf(stderr,
                      "tz608ctl: profile %d sent; serving the mouse's buttons until it is "
                      "unplugged or this tool is stopped (Ctrl-C)\n",
@@ -154,11 +185,9 @@ ForegroundResult ApplyInForeground(int32_t profile)
         loop.Run(signalFd);
         break;
     case StartupMouse::Missing:
-    case StartupMouse::Waiting:             // only a background start of the window utility waits
-        result = ForegroundResult::Missing; // the message was printed and ExitDriver has run
-        break;
+    case StartupMouse::Waiting: // only a background start of the window utility waits
     case StartupMouse::Unusable:
-        result = ForegroundResult::Unusable;
+        result = MissingOrUnusable(connection.mouse); // printed, and ExitDriver has run
         break;
     }
 

@@ -4,21 +4,23 @@
 #include "cli/device_status.h"
 #include "cli/foreground_apply.h"
 #include "cli/profile_text.h"
-#include "cli/setting_assignment.h"
 #include "cli/status_line.h"
 #include "core/config/autostart.h"
-#include "core/config/profile_check.h"
 #include "core/config/profile_export.h"
 #include "core/config/profile_import.h"
+#include "core/config/profile_keys.h"
 #include "core/config/profile_store.h"
+#include "core/config/setting_assignment.h"
 #include "core/model/app_folder.h"
 #include "core/model/settings_model.h"
 #include "core/platform/os/instance_socket.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -34,6 +36,8 @@ constexpr int EXIT_UNUSABLE = 4; // the mouse is there but may not be opened, or
 
 // How long the running utility may take to apply a profile.
 constexpr int APPLY_ANSWER_TIMEOUT_MS = 10000;
+// How long it may take to say whether it drives the mouse.
+constexpr int STATUS_ANSWER_TIMEOUT_MS = 2000;
 
 const char USAGE[] =
     "Usage: tz608ctl COMMAND [ARGUMENTS]\n"
@@ -41,10 +45,11 @@ const char USAGE[] =
     "Commands:\n"
     "  status                 the mouse's interfaces and whether they can be opened\n"
     "  show [N]               profile N (1..5; default: the current one) as text\n"
-    "  set N KEY=VALUE...     change settings of profile N in config.ini (see show)\n"
-    "  apply [N]              make profile N current and send it to the mouse; without a\n"
-    "                         running tz608 window, serve the mouse's buttons until it is\n"
-    "                         unplugged or Ctrl-C\n"
+    "  set N KEY=VALUE...     change settings of profile N (see show); a running tz608\n"
+    "                         changes it, sending it to the mouse when it is current\n"
+    "  apply [--serve] [N]    make profile N current and send it to the mouse; with --serve\n"
+    "                         and no running tz608, then serve the mouse's buttons until\n"
+    "                         it is unplugged or Ctrl-C\n"
     "  export N FILE          write profile N into the profile file FILE\n"
     "  import FILE N          store the profile of the profile file FILE as profile N\n"
     "  autostart on|off       start tz608 in the background at login, or not\n"
@@ -52,6 +57,10 @@ const char USAGE[] =
     "Keys for set: K0..K6 (button functions 0..54), DPI_LEVEL (0..3), DPI_SET0..3 (0..11),\n"
     "DPI_SET_EN0..3 (0, 1), WHEEL_STATUS (0, 1), LED_STATUS (0..3), DPI_SPEED (0..9),\n"
     "WHEEL_SPEED (0..9), USB_SPEED (0..3), FIRE_TIME (0..300), MACRO_MODE2 (0, 1).\n"
+    "\n"
+    "Macros, multimedia keys, program starts and the DPI and report-rate buttons are\n"
+    "carried out by a running utility: start it at login with `tz608 --background`\n"
+    "(see autostart), or keep `tz608ctl apply --serve` running.\n"
     "\n"
     "Exit status: 0 done, 1 failed, 2 wrong usage (nothing changed), 3 no mouse,\n"
     "4 the mouse may not be opened or another driver drives it.\n";
@@ -89,8 +98,13 @@ int SaveFailed(const FileStatus& status)
 
 int PrintMouseStatus()
 {
+    std::string reply;
+    const bool ownUtilityDrives =
+        AskRunningInstance(std::string(STATUS_REQUEST), STATUS_ANSWER_TIMEOUT_MS, &reply) ==
+            InstanceAnswer::Answered &&
+        reply == DRIVING_REPLY;
     std::string text;
-    const MouseStatus status = DescribeMouseStatus(&text);
+    const MouseStatus status = DescribeMouseStatus(&text, ownUtilityDrives);
     std::fputs(text.c_str(), stdout);
     switch (status) {
     case MouseStatus::Usable:
@@ -114,6 +128,38 @@ int ProfileOrCurrent(const char* command, const std::vector<std::string>& args, 
     if (!args.empty() && !ParseProfile(args[0], profile))
         return BadProfile(args[0]);
     return EXIT_OK;
+}
+
+// Sends the change to the running utility, which owns the profiles while it runs. The exit
+// status, or nothing when no utility runs (the caller then works on the files itself).
+std::optional<int> ChangeThroughRunningUtility(int32_t profile,
+                                               const std::vector<SettingAssignment>& values)
+{
+    std::string request = std::string(SET_REQUEST) + std::to_string(profile);
+    for (const SettingAssignment& value : values)
+        request +=
+            std::string(" ") + ProfileKeys()[value.key].name + "=" + std::to_string(value.value);
+    std::string reply;
+    switch (AskRunningInstance(request, APPLY_ANSWER_TIMEOUT_MS, &reply)) {
+    case InstanceAnswer::NotRunning:
+        return std::nullopt;
+    case InstanceAnswer::NoAnswer:
+        std::fprintf(stderr, "tz608ctl: a tz608 is running but does not answer\n");
+        return EXIT_FAILED;
+    case InstanceAnswer::Answered:
+        break;
+    }
+    if (reply == STORED_REPLY)
+        return EXIT_OK;
+    if (reply.starts_with(REFUSED_REPLY)) {
+        std::fprintf(stderr, "tz608ctl: profile %d: %s; nothing was changed\n",
+                     static_cast<int>(profile), reply.c_str() + REFUSED_REPLY.size());
+        return EXIT_USAGE;
+    }
+    std::fprintf(stderr, "tz608ctl: the running tz608 did not change profile %d: %s\n",
+                 static_cast<int>(profile),
+                 reply.c_str() + (reply.starts_with(FAILED_REPLY) ? FAILED_REPLY.size() : 0));
+    return EXIT_FAILED;
 }
 
 int Show(const std::vector<std::string>& args)
@@ -142,12 +188,11 @@ int Set(const std::vector<std::string>& args)
         ParseAssignments(std::vector<std::string>(args.begin() + 1, args.end()), &error);
     if (!assignments)
         return Usage(error + "; nothing was changed");
+    if (const auto status = ChangeThroughRunningUtility(profile, *assignments))
+        return *status;
     // One read-change-write under config.ini's lock: a change another process saves meanwhile
     // is neither lost nor undone.
-    const ProfileChange change = ChangeProfile(g_configPath, profile, [&] {
-        ApplyAssignments(*assignments);
-        return CheckProfile(ModelProfileValues());
-    });
+    const ProfileChange change = AssignStoredProfile(g_configPath, profile, *assignments);
     if (!change.loaded) {
         PrintStatus(change.loaded, English());
         return EXIT_FAILED;
@@ -160,8 +205,12 @@ int Set(const std::vector<std::string>& args)
     return EXIT_OK;
 }
 
-int Apply(const std::vector<std::string>& args)
+int Apply(std::vector<std::string> args)
 {
+    const auto serveOption = std::find(args.begin(), args.end(), "--serve");
+    const bool serve = serveOption != args.end();
+    if (serve)
+        args.erase(serveOption);
     int32_t profile = 0;
     if (const int status = ProfileOrCurrent("apply", args, &profile); status != EXIT_OK)
         return status;
@@ -191,7 +240,7 @@ int Apply(const std::vector<std::string>& args)
     case InstanceAnswer::NotRunning:
         break;
     }
-    switch (ApplyInForeground(profile)) {
+    switch (serve ? ApplyInForeground(profile) : ApplyOnce(profile)) {
     case ForegroundResult::Ended:
         return EXIT_OK;
     case ForegroundResult::Unsaved:
@@ -234,6 +283,13 @@ int Import(const std::vector<std::string>& args)
         PrintStatus(ImportRefusal(outcome, args[0]), English());
         return EXIT_FAILED;
     }
+    // While a utility runs, the profile it owns changes there.
+    std::vector<SettingAssignment> whole;
+    const ProfileValues values = ModelProfileValues();
+    for (size_t key = 0; key < values.size(); ++key)
+        whole.push_back({static_cast<int>(key), values[key]});
+    if (const auto status = ChangeThroughRunningUtility(profile, whole))
+        return *status;
     if (const FileStatus saved = SaveProfile(g_configPath, profile); !saved)
         return SaveFailed(saved);
     return EXIT_OK;

@@ -192,7 +192,7 @@ TEST_F(Ctl, ApplyInTheForegroundSendsTheProfilePlaysMacrosAndEndsOnUnplug)
                    "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n" + PREPARED_PROFILE_2);
 
     StartSim();
-    auto ctl = m_folder->Start({"apply", "2"});
+    auto ctl = m_folder->Start({"apply", "--serve", "2"});
     ASSERT_TRUE(ctl->WaitForOutput("serving the mouse's buttons", std::chrono::seconds(20)))
         << ctl->Output();
     EXPECT_EQ(Features(Log()), PREPARED_PROFILE_2_REPORTS) << "as Apply sends it, byte for byte";
@@ -211,14 +211,14 @@ TEST_F(Ctl, ApplyInTheForegroundSendsTheProfilePlaysMacrosAndEndsOnUnplug)
     const size_t before = Features(Log()).size();
     m_sim->Send("unplug");
     EXPECT_EQ(ctl->WaitForExit(std::chrono::seconds(10)), 0) << ctl->Output();
-    EXPECT_EQ(ReadWholeFile(m_folder->Pointer()), "speed=10\nwheel=5\n");
+    EXPECT_EQ(ReadWholeFile(m_folder->Pointer()), "speed=3\nwheel=1\n");
     EXPECT_LE(Features(Log()).size(), before + 0u) << "nothing reaches a gone mouse";
 }
 
 TEST_F(Ctl, ApplyInTheForegroundEndsOnASignalWithTheExitReport)
 {
     StartSim();
-    auto ctl = m_folder->Start({"apply"});
+    auto ctl = m_folder->Start({"apply", "--serve"});
     ASSERT_TRUE(ctl->WaitForOutput("serving the mouse's buttons", std::chrono::seconds(20)))
         << ctl->Output();
     ctl->Signal(SIGTERM);
@@ -230,7 +230,24 @@ TEST_F(Ctl, ApplyInTheForegroundEndsOnASignalWithTheExitReport)
     EXPECT_EQ(std::vector<std::string>(sent.end() - 4, sent.end()),
               (std::vector<std::string>{"07 15 00 00 00 00 00 00 00", "07 16 00 FF 00 00 00 00 00",
                                         "07 17 00 00 00 00 00 00 00", EXIT_REPORT}));
-    EXPECT_EQ(ReadWholeFile(m_folder->Pointer()), "speed=10\nwheel=5\n");
+    EXPECT_EQ(ReadWholeFile(m_folder->Pointer()), "speed=3\nwheel=1\n");
+}
+
+TEST_F(Ctl, ApplySendsTheProfileAndEndsWithoutServing)
+{
+    StartSim();
+    // Ends by itself: a tool that went on serving would still run when Run gives up.
+    const auto result = m_folder->Run({"apply", "2"});
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("profile 2 sent"), std::string::npos) << result.output;
+    EXPECT_EQ(Features(Log()), PREPARED_PROFILE_2_REPORTS) << "no exit report after the profile";
+    EXPECT_EQ(Value("Config6", "FIRE_TIME"), "100");
+    EXPECT_EQ(ReadWholeFile(m_folder->Pointer()), "speed=14\nwheel=5\n")
+        << "the desktop keeps the profile's pointer settings";
+    // The mouse is free again for the next one.
+    const auto again = m_folder->Run({"apply", "1"});
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(Value("Init", "CurConfig"), "1");
 }
 
 TEST_F(Ctl, ApplyWithoutAMouseSaysSo)

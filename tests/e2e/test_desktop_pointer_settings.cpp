@@ -100,8 +100,9 @@ TEST_F(DesktopPointerSettings, OnKdeTheWheelLinesAndTheSpeedGoToPlasmasConfig)
                   std::string::npos)
             << trace;
     });
+    // Plasma's own values before the utility (its defaults here) come back at exit.
     EXPECT_EQ(KdeConfig("kcminputrc", "Mouse", "XLbInptPointerAcceleration"), "0.0\n");
-    EXPECT_EQ(KdeConfig("kdeglobals", "KDE", "WheelScrollLines"), "5\n");
+    EXPECT_EQ(KdeConfig("kdeglobals", "KDE", "WheelScrollLines"), "3\n");
 }
 
 TEST_F(DesktopPointerSettings, OnGnomeTheSpeedIsSetAndPutBackAtExit)

@@ -158,9 +158,31 @@ TEST_F(UtilityWithMouse, StartUpSendsTheCurrentProfileAndUnplugEndsTheUtility)
     const std::string configBefore = ReadWholeFile(m_config);
     m_sim->Send("unplug");
     EXPECT_EQ(m_utility->Wait(), 0) << m_utility->Stderr();
-    EXPECT_EQ(ReadWholeFile(Pointer()), "speed=10\nwheel=5\n");
+    EXPECT_EQ(ReadWholeFile(Pointer()), "speed=3\nwheel=1\n") << "what the desktop had";
     EXPECT_EQ(ReadWholeFile(m_config), configBefore) << "config.ini stays whole";
     EXPECT_EQ(Features(ReadSimLog(Log())), EXPECTED_SETTINGS) << "nothing reaches a gone mouse";
+}
+
+// The desktop's own settings (15 and 7) come back at exit, also after a utility that was
+// killed in between: the next one puts back what the desktop had before the first.
+TEST_F(UtilityWithMouse, ThePointerSettingsFoundBeforeTheFirstChangeComeBackAfterAKill)
+{
+    std::ofstream(Pointer(), std::ios::trunc) << "speed=15\nwheel=7\n";
+    StartSim();
+    StartUtility();
+    EXPECT_EQ(ReadWholeFile(Pointer()), "speed=14\nwheel=5\n") << "profile 2's";
+    m_utility->Signal(SIGKILL);
+    EXPECT_EQ(m_utility->Wait(), 128 + SIGKILL);
+    EXPECT_EQ(ReadWholeFile(Pointer()), "speed=14\nwheel=5\n");
+
+    m_utility = std::make_unique<UtilityProcess>(m_root, m_appDir);
+    ASSERT_TRUE(WaitUntil([&] {
+        return Features(ReadSimLog(Log())).size() >= 2 * EXPECTED_SETTINGS.size();
+    })) << m_utility->Stderr();
+    m_sim->Send("unplug");
+    EXPECT_EQ(m_utility->Wait(), 0) << m_utility->Stderr();
+    EXPECT_EQ(ReadWholeFile(Pointer()), "speed=15\nwheel=7\n");
+    EXPECT_FALSE(std::filesystem::exists(m_root / "runtime/tz608/pointer-before"));
 }
 
 TEST_F(UtilityWithMouse, ATerminationSignalEndsTheUtilityThroughTheExitSequence)
@@ -175,7 +197,7 @@ TEST_F(UtilityWithMouse, ATerminationSignalEndsTheUtilityThroughTheExitSequence)
         std::vector<std::string> sent = Features(ReadSimLog(Log()));
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ(sent.back(), "07 20 00 00 00 00 00 00 00") << "the mouse hears of the exit";
-        EXPECT_EQ(ReadWholeFile(Pointer()), "speed=10\nwheel=5\n");
+        EXPECT_EQ(ReadWholeFile(Pointer()), "speed=3\nwheel=1\n");
         EXPECT_EQ(ReadWholeFile(m_config), configBefore);
         m_sim->Send("unplug");
         m_sim.reset();

@@ -1,6 +1,7 @@
 // One driver per mouse: two utilities whose runtime folders differ (so neither is the other's
 // first instance) against one virtual mouse. The second is refused before it sends anything,
 // and a button press is carried out once.
+#include "child_process.h"
 #include "sim_log.h"
 #include "sim_process.h"
 #include "test_support.h"
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -22,7 +24,6 @@ constexpr const char* CONFIG =
     "DPI_LEVEL=0\r\nDPI_SET0=5\r\nDPI_SET_EN0=1\r\nDPI_SPEED=10\r\n"
     "WHEEL_SPEED=3\r\nFIRE_TIME=100\r\n";
 constexpr size_t START_UP_REPORTS = 14;
-
 
 // A portable copy of the utility in root/app whose virtual mice are those of mouseDir.
 std::string PrepareUtility(const std::filesystem::path& root, const std::filesystem::path& mouseDir)
@@ -65,6 +66,20 @@ TEST(MouseOwner, ASecondUtilityIsRefusedAndAPressPlaysOnce)
         << intruder.Stderr();
     EXPECT_EQ(Features(log).size(), START_UP_REPORTS)
         << "the refused utility sent nothing, not even its exit report";
+
+    // tz608ctl status tells the same: busy (4) where another session's utility drives it, usable
+    // (0) for the user whose utility it is.
+    for (const auto& [runtime, expected, says] :
+         std::vector<std::tuple<std::filesystem::path, int, const char*>>{
+             {second / "runtime", 4, "busy: another running TZ-608 driver drives it"},
+             {first / "runtime", 0, "driven by this user's running tz608"}}) {
+        ChildProcess ctl(
+            std::string(TZ608_OUTPUT_DIR) + "/tz608ctl", {"status"},
+            {{"TZ608_VIRTUAL_DIR", mouseDir.string()}, {"XDG_RUNTIME_DIR", runtime.string()}});
+        EXPECT_EQ(ctl.WaitForExit(std::chrono::seconds(20)), expected) << ctl.Output();
+        EXPECT_NE(ctl.Output().find(says), std::string::npos) << ctl.Output();
+    }
+    EXPECT_EQ(Features(log).size(), START_UP_REPORTS) << "status sends nothing";
 
     sim.Send("press 9");
     sim.Send("release 9");

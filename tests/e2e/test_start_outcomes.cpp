@@ -1,6 +1,7 @@
 // How a start of the real utility ends up: with a config.ini that holds no current profile the
 // mouse gets the built-in profile, never zeros; a start that cannot go on says what is missing
 // and ends with a failure status, while the end without a mouse stays a normal one.
+#include "child_process.h"
 #include "sim_log.h"
 #include "sim_process.h"
 #include "test_support.h"
@@ -128,3 +129,20 @@ TEST_F(StartOutcome, AMissingLayoutFileFailsTheStartAndNamesTheFileANoMouseEndDo
 }
 
 } // namespace
+
+// --help and --version answer without a display, a mouse or a running instance.
+TEST(StartOptions, HelpAndVersionAnswerWithoutADisplay)
+{
+    const std::string program = std::string(TZ608_OUTPUT_DIR) + "/tz608";
+    if (!std::filesystem::exists(program))
+        GTEST_SKIP() << "the utility is built only with Qt";
+    for (const auto& [option, says] : std::vector<std::pair<std::string, std::string>>{
+             {"--help", "--background"}, {"--version", "tz608 "}}) {
+        ChildProcess tz608(program, {option},
+                           {{"DISPLAY", std::nullopt},
+                            {"WAYLAND_DISPLAY", std::nullopt},
+                            {"QT_QPA_PLATFORM", std::nullopt}});
+        EXPECT_EQ(tz608.WaitForExit(std::chrono::seconds(20)), 0) << option;
+        EXPECT_NE(tz608.Output().find(says), std::string::npos) << tz608.Output();
+    }
+}

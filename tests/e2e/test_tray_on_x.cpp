@@ -138,7 +138,7 @@ TEST_F(TrayOnX, TheTraysExitEndsTheUtilityTheOrderlyWay)
     ChooseFromTrayMenu(1);
     EXPECT_EQ(m_utility->WaitForExit(10s), 0) << m_utility->Output();
     EXPECT_EQ(Features(m_log).back(), EXIT_REPORT);
-    EXPECT_EQ(ReadWholeFile(PointerFile()), "speed=10\nwheel=3\n");
+    EXPECT_EQ(ReadWholeFile(PointerFile()), "speed=4\nwheel=3\n");
 }
 
 TEST_F(TrayOnX, WithoutATrayCloseMinimisesAndTheWindowManagersCloseEnds)
@@ -161,7 +161,7 @@ TEST_F(TrayOnX, WithoutATrayCloseMinimisesAndTheWindowManagersCloseEnds)
     Xdotool({"key", "--clearmodifiers", "alt+F4"});
     EXPECT_EQ(m_utility->WaitForExit(10s), 0) << m_utility->Output();
     EXPECT_EQ(Features(m_log).back(), EXIT_REPORT);
-    EXPECT_EQ(ReadWholeFile(PointerFile()), "speed=10\nwheel=3\n");
+    EXPECT_EQ(ReadWholeFile(PointerFile()), "speed=4\nwheel=3\n");
 }
 
 TEST_F(TrayOnX, OnABareServerCloseLeavesTheWindowUp)

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/setting_assignment.h"
 #include "core/config/profile_check.h"
 #include "core/config/profile_keys.h"
+#include "core/config/setting_assignment.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The pieces of tz608ctl that turn text into settings and files: KEY=VALUE arguments and the Exec
 // line of the login entry, whether that entry is there, and how an earlier version's entry is
 // brought up to date.
-#include "cli/setting_assignment.h"
 #include "core/config/autostart.h"
 #include "core/config/profile_keys.h"
+#include "core/config/setting_assignment.h"
 #include "scoped_env.h"
 #include "test_support.h"
 

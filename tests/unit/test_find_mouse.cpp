@@ -29,6 +29,7 @@ protected:
     void SetUp() override
     {
         CloseMouseChannels();
+        g_configPath = m_dir.File("config.ini");
         DeviceWindowCallbacks callbacks;
         callbacks.destroyWindow = [this] { ++m_destroyed; };
         SetDeviceWindowCallbacks(callbacks);
@@ -39,6 +40,7 @@ protected:
         SetDeviceWindowCallbacks({});
         CloseMouseChannels();
         m_devices.clear();
+        g_configPath.clear();
     }
 
     FakeVirtualMouse& Plug(const std::string& name, std::vector<FakeCollection> collections,
@@ -64,6 +66,7 @@ protected:
 
     TempDir m_dir;
     ScopedEnv m_virtualDir{"TZ608_VIRTUAL_DIR", m_dir.Path().string()};
+    ScopedEnv m_runtime{"XDG_RUNTIME_DIR", m_dir.Path().string()};
     // ExitDriver must not touch this desktop's pointer speed.
     ScopedEnv m_pointerSettings{"TZ608_POINTER_SETTINGS_FILE", m_dir.File("no-pointer-settings")};
     std::vector<std::unique_ptr<FakeVirtualMouse>> m_devices;
@@ -141,17 +144,93 @@ TEST_F(FindMouseTest, TheMouseComingBackIsFoundAgainAndReplacedChannelsAreClosed
     Plug("m", {READ_COLLECTION, WRITE_COLLECTION});
     ASSERT_TRUE(FindMouse());
     EXPECT_FALSE(IsWatchingDeviceChanges()) << "a walk starts no monitor";
-    g_devicePresent = 0;
     const HidHandle readBefore = g_hReadChannel;
     const HidHandle writeBefore = g_hWriteChannel;
-    EXPECT_TRUE(OnDeviceChange(HidChange::Arrival, Interface("m", 2)));
-    EXPECT_EQ(g_devicePresent, 1);
+    EXPECT_TRUE(FindMouse());
     EXPECT_EQ(g_hWriteChannel, writeBefore) << "a second walk ends at the first matching interface";
     ASSERT_TRUE(IsOpen(g_hReadChannel));
     EXPECT_NE(g_hReadChannel, readBefore);
     uint8_t buffer[16];
     EXPECT_EQ(HidRead(readBefore, buffer, sizeof buffer), -EBADF)
         << "the old read channel is closed";
+}
+
+// While a channel is not open, every arrival of an interface with the mouse's IDs walks again,
+// and the write channel that opens gets the profile at once; in the window and in the background
+// start alike. The mouse's collections here sit on two devices that appear one after the other.
+TEST_F(FindMouseTest, CollectionsArrivingOneAfterTheOtherEndWithBothChannelsAndTheProfileSent)
+{
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background);
+        g_backgroundStart = background;
+        FakeVirtualMouse& reader = Plug("r", {KEYBOARD_COLLECTION, READ_COLLECTION});
+        g_devicePresent = FindMouse() ? 1 : 0;
+        EXPECT_TRUE(IsOpen(g_hReadChannel));
+        EXPECT_EQ(g_hWriteChannel, HID_HANDLE_UNSET);
+
+        OnDeviceChange(HidChange::Arrival, Interface("other", 1)); // not a device with its IDs
+        FakeVirtualMouse& writer = Plug("w", {WRITE_COLLECTION});
+        OnDeviceChange(HidChange::Arrival, Interface("w", 1));
+        EXPECT_TRUE(IsOpen(g_hReadChannel));
+        EXPECT_TRUE(IsOpen(g_hWriteChannel));
+        EXPECT_EQ(g_devicePresent, 1);
+        EXPECT_EQ(writer.Features().size(), 14u) << "the whole profile";
+        EXPECT_TRUE(reader.Features().empty());
+
+        // Both open: a further arrival walks no more, and sends nothing.
+        OnDeviceChange(HidChange::Arrival, Interface("w", 1));
+        EXPECT_EQ(writer.Features().size(), 14u);
+        EXPECT_EQ(m_destroyed, 0);
+        CloseMouseChannels();
+        m_devices.clear();
+    }
+    g_backgroundStart = false;
+}
+
+// A channel that failed to open is not found: the next arrival of the mouse's interfaces walks
+// again, opens it and sends the profile. Here the first open fails because another process
+// holds the mouse for a while.
+TEST_F(FindMouseTest, AChannelThatFailedToOpenIsOpenedAtTheNextArrival)
+{
+    FakeVirtualMouse& mouse = Plug("m", {READ_COLLECTION, WRITE_COLLECTION});
+    int error = 0;
+    UniqueFd otherOwner = HidClaimDevice(Interface("m", 1), &error);
+    ASSERT_TRUE(otherOwner) << error;
+    g_backgroundStart = true;
+    g_devicePresent = FindMouse() ? 1 : 0;
+    EXPECT_EQ(g_hWriteChannel, HID_HANDLE_FAILED);
+
+    otherOwner.Reset();
+    OnDeviceChange(HidChange::Arrival, Interface("m", 2));
+    EXPECT_TRUE(IsOpen(g_hReadChannel));
+    EXPECT_TRUE(IsOpen(g_hWriteChannel));
+    EXPECT_EQ(mouse.Features().size(), 14u);
+    g_backgroundStart = false;
+}
+
+// The background start drives the first mouse it finds; when that one goes, the other one still
+// plugged in is set up and gets the profile.
+TEST_F(FindMouseTest, TheBackgroundStartServesTheOtherMouseWhenTheDrivenOneGoes)
+{
+    FakeVirtualMouse& first = Plug("a", {READ_COLLECTION, WRITE_COLLECTION});
+    FakeVirtualMouse& second = Plug("b", {READ_COLLECTION, WRITE_COLLECTION});
+    g_backgroundStart = true;
+    ASSERT_TRUE(FindMouse());
+    OnDeviceChange(HidChange::Arrival, Interface("a", 1));
+    EXPECT_TRUE(first.Features().empty()) << "both channels are open: no walk, nothing sent";
+    EXPECT_TRUE(second.Features().empty());
+
+    first.Unplug();
+    OnDeviceChange(HidChange::Removal, Interface("a", 1));
+    EXPECT_EQ(m_destroyed, 0);
+    EXPECT_EQ(g_devicePresent, 1);
+    EXPECT_TRUE(IsOpen(g_hWriteChannel));
+    EXPECT_EQ(second.Features().size(), 14u);
+    // The other collections of the gone mouse go as well: the new one stays.
+    OnDeviceChange(HidChange::Removal, Interface("a", 2));
+    EXPECT_TRUE(IsOpen(g_hWriteChannel));
+    EXPECT_EQ(second.Features().size(), 14u);
+    g_backgroundStart = false;
 }
 
 TEST_F(FindMouseTest, StartUpWatchesForChangesOnce)

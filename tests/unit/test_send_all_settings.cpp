@@ -46,6 +46,8 @@ protected:
     TempDir m_dir;
     std::string m_pointerFile = m_dir.File("pointer.txt");
     ScopedEnv m_pointerSettings{"TZ608_POINTER_SETTINGS_FILE", m_pointerFile};
+    // The note of the desktop's settings before the first change is this test's alone.
+    ScopedEnv m_runtime{"XDG_RUNTIME_DIR", m_dir.Path().string()};
     std::vector<std::string> m_calls;
 };
 
@@ -106,25 +108,36 @@ TEST_F(SendAllSettingsTest, LeavesADesktopSettingAloneWhenItCannotBeRead)
     EXPECT_EQ(ReadWholeFile(m_pointerFile), "") << "no settings file may be created";
 }
 
-TEST_F(SendAllSettingsTest, ExitDriverRestoresPointerSpeedTenAndClosesTheWindow)
+TEST_F(SendAllSettingsTest, ExitDriverPutsBackWhatTheDesktopHadAndClosesTheWindow)
 {
     for (uint8_t pointerSpeed : {0, 4, 9}) {
         m_calls.clear();
         WriteWholeFile(m_pointerFile, "speed=3\nwheel=1\n");
         g_pointerSpeed = pointerSpeed;
+        g_wheelSpeed = 6;
+        SendAllSettings();
+        // A second Apply does not take the utility's own values for the desktop's.
         SendAllSettings();
         m_calls.clear();
 
         ExitDriver();
 
-        EXPECT_EQ(ReadWholeFile(m_pointerFile),
-                  "speed=10\nwheel=" + std::to_string(g_wheelSpeed + 1) + "\n");
+        EXPECT_EQ(ReadWholeFile(m_pointerFile), "speed=3\nwheel=1\n");
         EXPECT_EQ(m_calls, (std::vector<std::string>{"remove tray icon", "destroy window"}));
         std::lock_guard lock(g_featureReportMutex);
         EXPECT_EQ(g_featureReport[1], 0x20) << "the exit command";
         EXPECT_EQ(g_featureReport[2], 0);
         EXPECT_EQ(g_featureReport[3], 0);
     }
+}
+
+// A utility that ends without having changed anything, or after an older one changed the desktop
+// without a note, leaves the neutral speed 10 and the wheel lines as they are.
+TEST_F(SendAllSettingsTest, ExitDriverWithoutANoteLeavesSpeedTen)
+{
+    WriteWholeFile(m_pointerFile, "speed=3\nwheel=7\n");
+    ExitDriver();
+    EXPECT_EQ(ReadWholeFile(m_pointerFile), "speed=10\nwheel=7\n");
 }
 
 TEST(PointerSpeedMapping, ProfileLevelsToDesktopSpeed)

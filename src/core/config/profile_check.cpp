@@ -10,7 +10,7 @@ namespace {
 // The value that values holds for a setting of the settings model.
 template <typename Setting> int32_t ValueOf(const ProfileValues& values, const Setting& setting)
 {
-    return values[static_cast<size_t>(&ProfileKeyOf(setting) - ProfileKeys().data())];
+    return values[ProfileKeyIndex(setting)];
 }
 
 } // namespace

@@ -78,20 +78,20 @@ int32_t ProfileKeyValue(const ProfileKey& key)
     return key.flag ? (value != 0 ? 1 : 0) : value;
 }
 
+int32_t LoadedProfileKeyValue(const ProfileKey& key, int32_t value)
+{
+    if (key.flag)
+        return value != 0 ? 1 : 0;
+    return key.wide != nullptr ? value : static_cast<uint8_t>(value);
+}
+
 void SetProfileKeyValue(const ProfileKey& key, int32_t value)
 {
-    value = StoredProfileValue(key, value);
+    value = LoadedProfileKeyValue(key, value);
     if (key.wide != nullptr)
         *key.wide = value;
     else
         *key.narrow = static_cast<uint8_t>(value);
-}
-
-int32_t StoredProfileValue(const ProfileKey& key, int32_t number)
-{
-    if (key.flag)
-        return number != 0 ? 1 : 0;
-    return key.wide != nullptr ? number : static_cast<uint8_t>(number);
 }
 
 ProfileValues ModelProfileValues()
@@ -106,4 +106,34 @@ void SetModelProfileValues(const ProfileValues& values)
 {
     for (size_t i = 0; i < PROFILE_KEY_COUNT; ++i)
         SetProfileKeyValue(ProfileKeys()[i], values[i]);
+}
+
+size_t ProfileKeyIndex(const std::atomic<int32_t>& setting)
+{
+    return static_cast<size_t>(&ProfileKeyOf(setting) - ProfileKeys().data());
+}
+
+size_t ProfileKeyIndex(const std::atomic<uint8_t>& setting)
+{
+    return static_cast<size_t>(&ProfileKeyOf(setting) - ProfileKeys().data());
+}
+
+ProfileValues BuiltInProfileValues()
+{
+    const BuiltInProfile& p = BUILT_IN_PROFILE;
+    ProfileValues values{}; // MACRO_MODE2 0
+    for (int i = 0; i < BUTTON_COUNT; ++i)
+        values[ProfileKeyIndex(g_buttonFunction[i])] = g_defaultButtonFunctions[i];
+    for (int i = 0; i < DPI_LEVEL_COUNT; ++i) {
+        values[ProfileKeyIndex(g_dpiSet[i])] = p.dpiSet[i];
+        values[ProfileKeyIndex(g_dpiEnabled[i])] = p.dpiEnabled[i];
+    }
+    values[ProfileKeyIndex(g_dpiLevel)] = p.dpiLevel;
+    values[ProfileKeyIndex(g_wheelStatus)] = p.wheelStatus;
+    values[ProfileKeyIndex(g_ledStatus)] = p.ledStatus;
+    values[ProfileKeyIndex(g_pointerSpeed)] = p.pointerSpeed;
+    values[ProfileKeyIndex(g_wheelSpeed)] = p.wheelSpeed;
+    values[ProfileKeyIndex(g_reportRate)] = p.reportRate;
+    values[ProfileKeyIndex(g_fireTime)] = p.fireTime;
+    return values;
 }

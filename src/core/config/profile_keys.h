@@ -32,15 +32,23 @@ int32_t ProfileKeyValue(const ProfileKey& key);
 // byte, a flag 1 for any value but 0.
 void SetProfileKeyValue(const ProfileKey& key, int32_t value);
 
-// What the setting holds once a number read from a file is stored in it: a flag 1 for any number
-// but 0, a narrow setting the number's low byte, a wide one the number itself.
-int32_t StoredProfileValue(const ProfileKey& key, int32_t number);
-
-// One value per key of ProfileKeys(), in its order: a whole profile outside the settings model,
-// to be checked before it replaces the settings.
+// A whole profile as values, in the order of ProfileKeys(), each as a save writes it: for a
+// profile other than the one in the settings model (a stored profile a client changes), and to
+// compare a stored profile with the model's.
 using ProfileValues = std::array<int32_t, PROFILE_KEY_COUNT>;
 
-// The profile settings of the model, as a save writes them.
 ProfileValues ModelProfileValues();
-// Replaces all profile settings of the model, each as SetProfileKeyValue does.
+// Puts the values into the settings model as a load does.
 void SetModelProfileValues(const ProfileValues& values);
+
+// What a setting holds once `value` is loaded into it: a narrow setting the low byte, a flag 1
+// for anything but 0.
+int32_t LoadedProfileKeyValue(const ProfileKey& key, int32_t value);
+
+// The index of a setting's key in ProfileKeys().
+size_t ProfileKeyIndex(const std::atomic<int32_t>& setting);
+size_t ProfileKeyIndex(const std::atomic<uint8_t>& setting);
+
+// The built-in profile (see BUILT_IN_PROFILE) as a load of a missing user profile gives it:
+// the default button functions, MACRO_MODE2 0.
+ProfileValues BuiltInProfileValues();

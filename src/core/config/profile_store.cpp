@@ -74,7 +74,7 @@ ProfileValues SectionValues(const ProfileDocument& doc, const std::string& secti
     ProfileValues values{};
     for (size_t i = 0; i < PROFILE_KEY_COUNT; ++i) {
         const ProfileKey& key = ProfileKeys()[i];
-        values[i] = StoredProfileValue(
+        values[i] = LoadedProfileKeyValue(
             key, ParseLeadingInt(doc.Get(section, key.name, "", key.bufferSize)));
     }
     return values;
@@ -86,18 +86,29 @@ void UseBuiltInProfile()
     g_macroMode2 = 0;
 }
 
+// `section` of doc as a load puts it into the settings model, each value brought into its range;
+// nothing when it would leave the mouse without a left click or without a DPI level.
+std::optional<ProfileValues> UsableSectionValues(const ProfileDocument& doc,
+                                                 const std::string& section)
+{
+    const ProfileValues values = ClampedToRanges(SectionValues(doc, section));
+    if (IsUnusableProfile(CheckProfile(values)))
+        return std::nullopt;
+    return values;
+}
+
 // Replaces the profile settings with `section` of doc. A value outside its range becomes the
 // nearest value inside it; a profile that would leave the mouse without a left click or without
 // a DPI level (an empty section, say) gives way to the built-in one, which standard error names.
 void ApplySection(const ProfileDocument& doc, const std::string& section, const std::string& path)
 {
-    const ProfileValues values = ClampedToRanges(SectionValues(doc, section));
-    if (IsUnusableProfile(CheckProfile(values))) {
+    const std::optional<ProfileValues> values = UsableSectionValues(doc, section);
+    if (!values) {
         ReportLine(StatusText({MessageId::ProfileReplaced, {path, section}}, true));
         UseBuiltInProfile();
         return;
     }
-    SetModelProfileValues(values);
+    SetModelProfileValues(*values);
 }
 
 FileStatus LoadProfileLocked(const std::string& path, int32_t number, bool fromTemplate)
@@ -159,19 +170,19 @@ FileStatus LockedWrite(const std::string& path, const std::vector<ProfileWrite>&
     return WriteProfileStrings(path, writes);
 }
 
-std::vector<ProfileWrite> ProfileWrites(int32_t number)
+std::vector<ProfileWrite> ProfileWrites(int32_t number, const ProfileValues& values)
 {
     const std::string section = ProfileSection(number);
     std::vector<ProfileWrite> writes;
-    for (const ProfileKey& key : ProfileKeys())
-        writes.push_back({section, key.name, std::to_string(ProfileKeyValue(key))});
+    for (size_t i = 0; i < PROFILE_KEY_COUNT; ++i)
+        writes.push_back({section, ProfileKeys()[i].name, std::to_string(values[i])});
     return writes;
 }
 
 } // namespace
 
-ProfileChange ChangeProfile(const std::string& path, int32_t number,
-                            const std::function<Status()>& change)
+ProfileChange ChangeProfileValues(const std::string& path, int32_t number,
+                                  const std::function<Status(ProfileValues&)>& change)
 {
     std::lock_guard lock(g_storeMutex);
     ProfileChange result;
@@ -180,21 +191,47 @@ ProfileChange ChangeProfile(const std::string& path, int32_t number,
         result.saved = FileStatus::Failed(FileAction::Save, path, fileLock.error());
         return result;
     }
-    const FileStatus loaded = LoadProfileLocked(path, number, false);
-    result.loaded = ToStatus(loaded);
-    if (!loaded) // never write over what could not be read
+    const LoadedProfileFile file = LoadProfileFile(path, INI_FILE_MAX_BYTES);
+    result.loaded = ToStatus(file.status);
+    if (!file.status) // never write over what could not be read
         return result;
-    result.refused = change();
+    ProfileValues values = StoredProfileValues(file.document, number);
+    result.refused = change(values);
     if (!result.refused)
         return result;
-    result.saved = WriteProfileStrings(path, ProfileWrites(number));
+    result.saved = WriteProfileStrings(path, ProfileWrites(number, values));
     return result;
+}
+
+ProfileChange ChangeProfile(const std::string& path, int32_t number,
+                            const std::function<Status()>& change)
+{
+    return ChangeProfileValues(path, number, [&](ProfileValues& values) {
+        SetModelProfileValues(values);
+        const Status answer = change();
+        values = ModelProfileValues();
+        return answer;
+    });
+}
+
+ProfileValues StoredProfileValues(const ProfileDocument& document, int32_t number)
+{
+    // A profile of zeros would leave the mouse without a left button and every DPI level off.
+    const std::string section = ProfileSection(number);
+    if (!document.HasSection(section))
+        return BuiltInProfileValues();
+    return UsableSectionValues(document, section).value_or(BuiltInProfileValues());
+}
+
+FileStatus SaveProfileValues(const std::string& path, int32_t number, const ProfileValues& values)
+{
+    std::lock_guard lock(g_storeMutex);
+    return LockedWrite(path, ProfileWrites(number, values));
 }
 
 FileStatus SaveProfile(const std::string& path, int32_t number)
 {
-    std::lock_guard lock(g_storeMutex);
-    return LockedWrite(path, ProfileWrites(number));
+    return SaveProfileValues(path, number, ModelProfileValues());
 }
 
 namespace {

@@ -70,12 +70,23 @@ struct ProfileChange {
 // lost or undone. change answers success, or why the profile may not be saved as it now is.
 ProfileChange ChangeProfile(const std::string& path, int32_t number,
                             const std::function<Status()>& change);
+// The same for a profile that is not in the settings model: change edits its values, read as
+// StoredProfileValues gives them, and the model is left alone.
+ProfileChange ChangeProfileValues(const std::string& path, int32_t number,
+                                  const std::function<Status(ProfileValues&)>& change);
 
 // The saves return what became of the write; a failure is already on standard error, and
 // ToStatus gives what to tell the user of a save they asked for.
 
 // Writes all profile settings (23 keys) into section Config<number> of path, as one change.
 FileStatus SaveProfile(const std::string& path, int32_t number);
+
+// User profile `number` (1..5) of a file already read, as LoadProfile would put it into the
+// settings model (values brought into their ranges; the built-in profile when the file has no
+// such section or the section would leave the mouse unusable), without touching the model; and the
+// values written as SaveProfile writes the model's.
+ProfileValues StoredProfileValues(const ProfileDocument& document, int32_t number);
+FileStatus SaveProfileValues(const std::string& path, int32_t number, const ProfileValues& values);
 // Writes DPI_LEVEL / USB_SPEED only.
 FileStatus SaveDpiLevel(const std::string& path, int32_t number);
 FileStatus SaveReportRate(const std::string& path, int32_t number);

@@ -138,7 +138,9 @@ bool FindMouse()
                 ReplaceChannel(g_hWriteChannel, OpenChannel(path, HidAccess::Write));
             }
         }
-        if (g_hReadChannel != HID_HANDLE_UNSET && g_hWriteChannel != HID_HANDLE_UNSET)
+        // A channel that failed to open is not found: the walk goes on, and a later one
+        // tries it again.
+        if (MouseChannelsOpen())
             break;
     }
     return g_devicePresent != 0;
@@ -177,6 +179,25 @@ void CloseMouseChannels()
     g_busyNode.clear();
     g_claims.clear();
     g_devicePresent = 0;
+}
+
+bool MouseChannelsOpen()
+{
+    return HidIsOpen(g_hReadChannel) && HidIsOpen(g_hWriteChannel);
+}
+
+bool HasMouseIds(const std::string& interfacePath)
+{
+    const HidHandle probe = HidOpen(interfacePath, HidAccess::Probe);
+    const bool mouse = IsTz608Mouse(probe);
+    HidClose(probe);
+    return mouse;
+}
+
+bool IsDrivenMouseNode(const std::string& interfacePath)
+{
+    std::lock_guard lock(g_deviceLinkMutex);
+    return g_claims.count(HidInterfaceLocation(interfacePath)) != 0;
 }
 
 bool MatchesMouseInterface(const std::string& interfacePath)

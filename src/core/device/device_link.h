@@ -41,8 +41,9 @@ size_t WriteTransferLength();
 bool WriteChannelFailed();
 
 // Walks the HID interfaces, claims the mouse's devices for this process and opens its
-// channels; a channel it opens again replaces (and closes) the one it had. Returns whether the
-// mouse counts as present: the match state of the last interface examined, so a walk that ends
+// channels; a channel it opens again replaces (and closes) the one it had. The walk ends once
+// both channels are open; one that failed to open does not end it. Returns whether the mouse
+// counts as present: the match state of the last interface examined, so a walk that ends
 // without both channels depends on where the mouse stood. A mouse that another process drives
 // is not opened: see BusyMouseNode.
 bool FindMouse();
@@ -58,6 +59,16 @@ void StopWatchingDeviceChanges();
 // Closes both channels, gives up the claims and forgets the mouse, so that the next walk starts
 // afresh (for tools and tests that find the mouse more than once in one process).
 void CloseMouseChannels();
+
+// True when both channels are open.
+bool MouseChannelsOpen();
+
+// True when the interface (of an arrival) has the mouse's vendor and product IDs.
+bool HasMouseIds(const std::string& interfacePath);
+
+// True when the interface lies on a device whose channel this process holds (any collection of
+// a node, or of a virtual mouse, that the last walks claimed).
+bool IsDrivenMouseNode(const std::string& interfacePath);
 
 // True when the interface path of a device notification names the stored mouse interface.
 bool MatchesMouseInterface(const std::string& interfacePath);

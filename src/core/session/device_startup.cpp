@@ -9,6 +9,11 @@ StartupConnection ConnectMouseAtStartup()
 {
     // Watching starts before the walk, so that a removal during it is not missed.
     StartWatchingDeviceChanges(OnDeviceChange);
+    return FindMouseAtStartup();
+}
+
+StartupConnection FindMouseAtStartup()
+{
     g_devicePresent = FindMouse() ? 1 : 0;
     // A mouse that is there but may not be opened, or that another driver drives, is not a
     // missing mouse: say so, and end as a failed start.

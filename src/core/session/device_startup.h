@@ -17,6 +17,10 @@ struct StartupConnection {
     Status message;
 };
 
+// Finds the mouse, without watching for changes, and stores the result in g_devicePresent; the
+// answer is as ConnectMouseAtStartup's (for a one-shot send, as `tz608ctl apply` does).
+StartupConnection FindMouseAtStartup();
+
 // Starts watching for device changes, which OnDeviceChange follows, finds the mouse and stores
 // the result in g_devicePresent. Without the mouse, with a mouse this user may not open or one
 // that another process drives, the answer carries the message that says so; a background start

@@ -4,7 +4,7 @@
 #include "core/device/device_threads.h"
 #include "core/device/device_window.h"
 #include "core/device/feature_reports.h"
-#include "core/platform/desktop/pointer_settings.h"
+#include "core/platform/desktop/pointer_record.h"
 
 void ExitDriver()
 {
@@ -16,7 +16,7 @@ void ExitDriver()
     SendExitReports();
     // A start refused because another utility drives the mouse has set no pointer speed: the
     // desktop's setting is that utility's to put back.
-    if (BusyMouseNode().empty() && GetPointerSpeed())
-        SetPointerSpeed(EXIT_POINTER_SPEED);
+    if (BusyMouseNode().empty())
+        RestoreDesktopPointer(EXIT_POINTER_SPEED);
     DestroyMainWindow();
 }

@@ -8,29 +8,45 @@
 
 std::atomic<bool> g_backgroundStart = false;
 
+namespace {
+
+// Walks again for the channels that are not open; a write channel that opens gets the profile.
+void FindMissingChannels()
+{
+    const bool writeWasOpen = HidIsOpen(g_hWriteChannel);
+    g_devicePresent = FindMouse() ? 1 : 0;
+    if (!writeWasOpen && HidIsOpen(g_hWriteChannel)) {
+        TraceLine("the mouse was plugged in");
+        SendSettingsAtStartup();
+    }
+}
+
+} // namespace
+
 bool OnDeviceChange(HidChange change, const std::string& interfacePath)
 {
-    // A background start looks at every arrival while the mouse is away: after an unplug it has
-    // forgotten where the mouse was, and a mouse plugged in later may come anywhere.
-    const bool ours = MatchesMouseInterface(interfacePath);
     if (change == HidChange::Arrival) {
-        if (g_devicePresent != 0 || !(ours || g_backgroundStart))
-            return true;
-        g_devicePresent = FindMouse() ? 1 : 0;
-        if (g_devicePresent != 0 && g_backgroundStart) {
-            TraceLine("the mouse was plugged in");
-            SendSettingsAtStartup();
-        }
-    } else if (ours) {
-        g_devicePresent = 0;
-        if (!g_backgroundStart) {
-            ExitDriver();
-            return true;
-        }
-        // The mouse is gone but the utility stays: give up the channels and the claim, so that
-        // the next mouse is found afresh.
-        TraceLine("the mouse was unplugged");
-        CloseMouseChannels();
+        // Any interface with the mouse's IDs is a reason to walk again while a channel is not
+        // open: the mouse's collections may sit on nodes that appear one after the other, a
+        // node may be openable only later, and after an unplug the mouse may come anywhere.
+        if (!MouseChannelsOpen() && HasMouseIds(interfacePath))
+            FindMissingChannels();
+        return true;
     }
+    // A background start follows every node it drives, the window the interface it found.
+    const bool ours = MatchesMouseInterface(interfacePath) ||
+                      (g_backgroundStart && IsDrivenMouseNode(interfacePath));
+    if (!ours)
+        return true;
+    g_devicePresent = 0;
+    if (!g_backgroundStart) {
+        ExitDriver();
+        return true;
+    }
+    // The mouse is gone but the utility stays: give up the channels and the claim, and serve
+    // another mouse that is still plugged in.
+    TraceLine("the mouse was unplugged");
+    CloseMouseChannels();
+    FindMissingChannels();
     return true;
 }

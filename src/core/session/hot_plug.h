@@ -11,8 +11,9 @@
 // it is unplugged. Set before start-up; read on the window thread.
 extern std::atomic<bool> g_backgroundStart;
 
-// Follows a device notification; runs on the window thread. An arrival of the mouse while it
-// is missing opens it again; the removal of the mouse ends the application through ExitDriver.
-// A background start instead opens a mouse that arrives anywhere and sends it the current
-// profile, and forgets a mouse that goes.
+// Follows a device notification; runs on the window thread. An arrival of an interface with
+// the mouse's IDs while a channel is not open walks again, and a write channel that opens then
+// gets the current profile; the removal of the mouse ends the application through ExitDriver.
+// A background start instead forgets a mouse that goes and serves another one that is still
+// plugged in.
 bool OnDeviceChange(HidChange change, const std::string& interfacePath);

@@ -5,7 +5,7 @@
 #include "core/device/device_window.h"
 #include "core/device/feature_reports.h"
 #include "core/model/settings_model.h"
-#include "core/platform/desktop/pointer_settings.h"
+#include "core/platform/desktop/pointer_record.h"
 
 #include <chrono>
 #include <thread>
@@ -38,10 +38,7 @@ FileStatus SendAllSettings()
     SendLedReport();
     RequestRepaint();
 
-    if (GetPointerSpeed())
-        SetPointerSpeed(DesktopPointerSpeed(g_pointerSpeed));
-    if (GetWheelScrollLines())
-        SetWheelScrollLines(g_wheelSpeed + 1);
+    SetDesktopPointer(DesktopPointerSpeed(g_pointerSpeed), g_wheelSpeed + 1);
 
     SendFireTimeReport();
     FileStatus current = SaveProfile(g_configPath, g_curConfig);

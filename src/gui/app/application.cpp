@@ -5,7 +5,9 @@
 #include "core/model/settings_model.h"
 #include "core/session/device_startup.h"
 #include "core/session/hot_plug.h"
+#include "core/session/resident_owner.h"
 #include "gui/app/apply_request.h"
+#include "gui/app/config_watch.h"
 #include "gui/app/exit_on_signal.h"
 #include "gui/app/single_instance.h"
 #include "gui/main_window/main_dialog.h"
@@ -104,6 +106,13 @@ int CKPL_DUruvaApp::InitInstance()
                      &CKPL_DUruvaDlg::ShowAndRestore);
     instance.SetApplyHandler(
         [&dialog](int profile) { return ApplyRequestedProfile(dialog, profile); });
+    instance.SetChangeHandler([&dialog](int profile, const std::vector<SettingAssignment>& values) {
+        if (dialog.IsDestroyed())
+            return ClientChange{ClientChange::Outcome::Failed, "the utility is ending"};
+        const ClientChange change = ChangeProfileForClient(profile, values);
+        dialog.update();
+        return change;
+    });
     if (qEnvironmentVariable("TZ608_EXIT_AFTER_SHOW") == QLatin1String("1"))
         new ExitAfterShow(&dialog, m_started);
 
@@ -111,6 +120,8 @@ int CKPL_DUruvaApp::InitInstance()
     g_backgroundStart = arguments().contains(QStringLiteral("--background"));
     dialog.OnInitDialog();
     if (!dialog.IsDestroyed()) {
+        // Changes other programs make to config.ini reach the window and the mouse.
+        new ConfigWatch(&dialog);
         if (const QScreen* screen = dialog.screen())
             dialog.move(screen->availableGeometry().center() - dialog.rect().center());
         if (!g_backgroundStart)

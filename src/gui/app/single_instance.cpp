@@ -1,5 +1,6 @@
 #include "gui/app/single_instance.h"
 
+#include "core/device/device_link.h"
 #include "core/model/settings_model.h"
 #include "core/platform/os/instance_socket.h"
 #include "core/platform/os/lock_file.h"
@@ -78,6 +79,44 @@ QByteArray SingleInstance::AnswerApply(const QByteArray& line)
     return {};
 }
 
+void SingleInstance::SetChangeHandler(ChangeHandler handler)
+{
+    m_changeHandler = std::move(handler);
+}
+
+QByteArray SingleInstance::AnswerOwnerRequest(const QByteArray& line)
+{
+    if (line == Line(STATUS_REQUEST))
+        return Line(HidIsOpen(g_hWriteChannel) ? DRIVING_REPLY : WAITING_REPLY);
+    const QByteArray request = Bytes(SET_REQUEST);
+    if (!line.startsWith(request) || !line.endsWith('\n'))
+        return {};
+    const QList<QByteArray> words = line.mid(request.size()).chopped(1).split(' ');
+    bool ok = false;
+    const int profile = words.front().toInt(&ok);
+    if (!ok || words.front().size() != 1 || !IsUserProfile(profile))
+        return Bytes(REFUSED_REPLY) + "no such profile\n";
+    std::vector<std::string> texts;
+    for (qsizetype i = 1; i < words.size(); ++i)
+        texts.push_back(words[i].toStdString());
+    std::string error;
+    const auto values = ParseAssignments(texts, &error);
+    if (!values)
+        return Bytes(REFUSED_REPLY) + QByteArray::fromStdString(error) + '\n';
+    if (!m_changeHandler)
+        return Bytes(FAILED_REPLY) + "the utility cannot change profiles\n";
+    const ClientChange change = m_changeHandler(profile, *values);
+    switch (change.outcome) {
+    case ClientChange::Outcome::Stored:
+        return Line(STORED_REPLY);
+    case ClientChange::Outcome::Refused:
+        return Bytes(REFUSED_REPLY) + QByteArray::fromStdString(change.reason).simplified() + '\n';
+    case ClientChange::Outcome::Failed:
+        break;
+    }
+    return Bytes(FAILED_REPLY) + QByteArray::fromStdString(change.reason).simplified() + '\n';
+}
+
 SingleInstance::Role SingleInstance::Claim()
 {
     if (m_folder.isEmpty())
@@ -141,14 +180,16 @@ void SingleInstance::AcceptConnections()
             idle->stop();
             const QPointer<QLocalSocket> alive(socket);
             while (alive && socket->canReadLine()) {
-                const QByteArray line = socket->readLine(64);
+                const QByteArray line = socket->readLine(MAX_REQUEST_LINE);
                 if (line == Line(SHOW_REQUEST)) {
                     socket->write(Line(SHOWN_REPLY));
                     socket->flush();
                     emit showRequested();
                     continue;
                 }
-                const QByteArray answer = AnswerApply(line);
+                QByteArray answer = AnswerApply(line);
+                if (answer.isEmpty() && alive)
+                    answer = AnswerOwnerRequest(line);
                 if (answer.isEmpty() || !alive)
                     continue;
                 socket->write(answer);
@@ -156,7 +197,7 @@ void SingleInstance::AcceptConnections()
             }
             if (!alive)
                 return;
-            if (socket->bytesAvailable() > 64)
+            if (socket->bytesAvailable() > qint64(MAX_REQUEST_LINE))
                 socket->abort(); // no line of ours is this long
             else
                 idle->start(IDLE_TIMEOUT_MS);

@@ -6,12 +6,15 @@
 // apply a profile over the same socket.
 #pragma once
 
+#include "core/config/setting_assignment.h"
 #include "core/platform/os/unique_fd.h"
+#include "core/session/resident_owner.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QLocalServer;
 
@@ -50,6 +53,11 @@ public:
     // How often the server is checked, and listened again when it stopped.
     static constexpr int RELISTEN_INTERVAL_MS = 1000;
 
+    // Carries out a "set N KEY=VALUE..." request, whose values were read already.
+    using ChangeHandler =
+        std::function<ClientChange(int profile, const std::vector<SettingAssignment>& values)>;
+    void SetChangeHandler(ChangeHandler handler);
+
     // $XDG_RUNTIME_DIR/tz608, or /tmp/tz608-<uid> without a runtime folder; created with mode
     // 0700 when missing. Empty when the folder is not a directory owned by this user only.
     static QString PrivateRuntimeFolder();
@@ -62,6 +70,8 @@ private:
     void AcceptConnections();
     // The answer to an "apply N" line; empty for a line that is no such request.
     QByteArray AnswerApply(const QByteArray& line);
+    // The answer to a "set N ..." or "status" line; empty for a line that is no such request.
+    QByteArray AnswerOwnerRequest(const QByteArray& line);
 
     QString m_folder;
     UniqueFd m_lock;
@@ -69,4 +79,5 @@ private:
     int m_connections = 0;       // connections open now
     bool m_listenFailed = false; // said once, not on every retry
     ApplyHandler m_applyHandler;
+    ChangeHandler m_changeHandler;
 };

@@ -14,11 +14,11 @@
 #include "core/session/exit_driver.h"
 #include "core/session/send_all.h"
 #include "core/skin/preview_thread.h"
+#include "gui/popups/message_box_qt.h"
 #include "gui/skin/language_fonts.h"
 #include "gui/skin/page_painter.h"
 #include "gui/skin/qt_translation.h"
 #include "gui/skin/window_shape.h"
-#include "gui/popups/message_box_qt.h"
 #include "gui/tray/tray_icon.h"
 #include "gui/widgets/advanced_controls.h"
 
@@ -86,7 +86,10 @@ bool CKPL_DUruvaDlg::OnInitDialog()
     case StartupMouse::Missing:
         return true; // no mouse: the utility's normal end
     case StartupMouse::Waiting:
-        m_initialised = true; // the profile goes to the mouse when it is plugged in
+        // The profile goes to the mouse when it is plugged in; the window is one click away
+        // meanwhile.
+        AddTrayIcon();
+        m_initialised = true;
         return true;
     case StartupMouse::Unusable:
         m_startFailed = true;

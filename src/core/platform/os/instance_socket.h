@@ -4,9 +4,15 @@
 //
 // Requests and replies are single lines: "show" is answered "shown"; "apply N" (N = 1..5) is
 // answered "applied", "unsaved <reason>" when the mouse got the profile but it could not be saved,
-// or "failed <reason>" when the window could not apply it.
+// or "failed <reason>" when the window could not apply it. The running utility owns the
+// profiles: "set N KEY=VALUE..." (keys as config.ini names them, values as numbers in their
+// ranges, separated by single spaces) changes profile N there and is answered "stored",
+// "refused <reason>" when the profile may not take those values (nothing changed), or
+// "failed <reason>". "status" is answered "driving" while the utility has the mouse open, else
+// "waiting".
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,6 +24,14 @@ inline constexpr std::string_view APPLIED_REPLY = "applied";
 inline constexpr std::string_view FAILED_REPLY = "failed "; // then the reason
 // The profile reached the mouse, but saving it failed; then the reason.
 inline constexpr std::string_view UNSAVED_REPLY = "unsaved ";
+inline constexpr std::string_view SET_REQUEST = "set "; // then the profile and the values
+inline constexpr std::string_view STORED_REPLY = "stored";
+inline constexpr std::string_view REFUSED_REPLY = "refused "; // then the reason
+inline constexpr std::string_view STATUS_REQUEST = "status";
+inline constexpr std::string_view DRIVING_REPLY = "driving";
+inline constexpr std::string_view WAITING_REPLY = "waiting";
+// The longest request line, with its newline: a set of every key fits well.
+inline constexpr size_t MAX_REQUEST_LINE = 1024;
 
 // The folder's path; nothing is created or checked.
 std::string InstanceFolderPath();

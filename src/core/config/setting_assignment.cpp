@@ -1,5 +1,6 @@
-#include "cli/setting_assignment.h"
+#include "core/config/setting_assignment.h"
 
+#include "core/config/profile_check.h"
 #include "core/config/profile_keys.h"
 #include "core/model/settings_model.h"
 
@@ -79,4 +80,14 @@ void ApplyAssignments(const std::vector<SettingAssignment>& assignments)
 {
     for (const SettingAssignment& a : assignments)
         SetProfileKeyValue(ProfileKeys()[a.key], a.value);
+}
+
+ProfileChange AssignStoredProfile(const std::string& path, int32_t number,
+                                  const std::vector<SettingAssignment>& assignments)
+{
+    return ChangeProfileValues(path, number, [&](ProfileValues& values) {
+        for (const SettingAssignment& a : assignments)
+            values[a.key] = LoadedProfileKeyValue(ProfileKeys()[a.key], a.value);
+        return CheckProfile(values);
+    });
 }

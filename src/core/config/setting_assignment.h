@@ -3,6 +3,9 @@
 // setting's range.
 #pragma once
 
+#include "core/config/profile_keys.h"
+#include "core/config/profile_store.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,3 +26,9 @@ ParseAssignments(const std::vector<std::string>& arguments, std::string* error);
 
 // Puts the values into the settings model.
 void ApplyAssignments(const std::vector<SettingAssignment>& assignments);
+
+// Changes profile `number` of the config.ini at path by the assignments, as one read-change-write
+// under the file's lock (ChangeProfileValues) that saves only a profile CheckProfile passes. The
+// settings model is left alone.
+ProfileChange AssignStoredProfile(const std::string& path, int32_t number,
+                                  const std::vector<SettingAssignment>& assignments);
