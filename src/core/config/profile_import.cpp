@@ -21,21 +21,21 @@ ImportOutcome ImportProfile(const std::string& path)
     // hanging the window.
     const FileBytes file = ReadFileBytes(path, IMPORT_FILE_MAX_BYTES);
     if (!file.exists || file.error == EISDIR || file.error == EINVAL)
-        return {ImportResult::NotAFile};
+        return {ImportResult::NotAFile, {}};
     if (file.error == EFBIG)
-        return {ImportResult::TooLarge};
+        return {ImportResult::TooLarge, {}};
     if (file.error != 0)
-        return {ImportResult::Unreadable};
+        return {ImportResult::Unreadable, {}};
     const std::optional<ProfileValues> values =
         ProfileSectionValues(ProfileDocument::Parse(file.bytes), PROFILE_EXCHANGE);
     if (!values)
-        return {ImportResult::NoProfile};
+        return {ImportResult::NoProfile, {}};
     // Nothing is brought into range here: a file that holds what the window never makes is
     // refused as a whole rather than imported as something else.
     if (Status problem = CheckProfile(*values); !problem)
         return {ImportResult::BadProfile, std::move(problem)};
     SetProfileSettings(*values);
-    return {ImportResult::Loaded};
+    return {ImportResult::Loaded, {}};
 }
 
 Status ImportRefusal(const ImportOutcome& outcome, const std::string& path)
