@@ -134,11 +134,7 @@ ForegroundResult ApplyOnce(int32_t profile)
     if (connection.mouse != StartupMouse::Ready) {
         PrintStatus(connection.message, g_englishUi == 1);
         result = MissingOrUnusable(connection.mouse);
-    } else if (const FileStatus saved = SendSettingsAtStartup(); !saved) {
-        // The mouse has the profile; the save has said what went wrong.
-        PrintStatus(ToStatus(saved), g_englishUi == 1);
-        result = ForegroundResult::Failed;
-    } else {
+    } else if (result = SendProfile(profile); result == ForegroundResult::Ended) {
         std::fprintf(stderr, "tz608ctl: profile %d sent\n", static_cast<int>(profile));
     }
     CloseMouseChannels();

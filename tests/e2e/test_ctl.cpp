@@ -461,8 +461,7 @@ TEST_F(Ctl, ApplyOnAFullDiskSaysTheProfileWasSentButNotSaved)
     }
 
     auto ctl = folder.Start({"apply", "2"});
-    ASSERT_TRUE(ctl->WaitForOutput("serving the mouse's buttons", std::chrono::seconds(20)))
-        << ctl->Output();
+    EXPECT_EQ(ctl->WaitForExit(std::chrono::seconds(20)), 1) << ctl->Output();
     EXPECT_EQ(Features(Log()), PREPARED_PROFILE_2_REPORTS) << "the mouse has the profile";
     EXPECT_NE(ctl->Output().find("tz608ctl: profile 2 was sent to the mouse, but it could not "
                                  "be saved: Could not save \"" +
@@ -471,8 +470,6 @@ TEST_F(Ctl, ApplyOnAFullDiskSaysTheProfileWasSentButNotSaved)
         << ctl->Output();
     EXPECT_EQ(ctl->Output().find("did not apply"), std::string::npos);
     EXPECT_EQ(ReadWholeFile(folder.Config()), config);
-    sim.Send("unplug");
-    EXPECT_EQ(ctl->WaitForExit(std::chrono::seconds(10)), 1) << ctl->Output();
 }
 
 // A login entry must be UTF-8: from a folder whose name is not, autostart refuses and writes
