@@ -1,5 +1,7 @@
 #include "cli/cli_folder.h"
 
+#include "cli/status_line.h"
+
 #include "core/config/profile_store.h"
 #include "core/macro/macro_file.h"
 #include "core/model/app_folder.h"
@@ -18,10 +20,18 @@ std::string ExecutablePath()
 
 bool SetUpApplicationFolder()
 {
-    const bool ok = SetUpAppFolder(ExecutablePath());
-    if (!ok)
+    switch (SetUpAppFolder(ExecutablePath())) {
+    case AppFolderSetup::Ready:
+        break;
+    case AppFolderSetup::FillFailed:
         std::fprintf(stderr, "tz608ctl: could not fill %s with the installed data\n",
                      g_exeDir.c_str());
+        SetApplicationFilePaths();
+        return false;
+    case AppFolderSetup::NoHome:
+        PrintStatus(Status(MessageId::NoHomeFolder), g_englishUi == 1);
+        return false;
+    }
     SetApplicationFilePaths();
-    return ok;
+    return true;
 }

@@ -9,5 +9,6 @@
 std::string ExecutablePath();
 
 // Sets g_exeDir, g_configPath, g_skinDir, g_englishUi and g_macroFilePath. False (after a
-// message on standard error) when the user folder could not be filled.
+// message on standard error) when the user folder could not be filled, or when there is no home
+// folder to keep it in.
 bool SetUpApplicationFolder();

@@ -7,6 +7,7 @@
 #include "core/macro/macro_file.h"
 #include "core/model/macro_model.h"
 #include "core/model/settings_model.h"
+#include "core/platform/files/file_status.h"
 #include "core/platform/os/signal_pipe.h"
 #include "core/platform/os/unique_fd.h"
 #include "core/session/current_profile.h"
@@ -110,6 +111,19 @@ ForegroundResult MissingOrUnusable(StartupMouse mouse)
     return mouse == StartupMouse::Unusable ? ForegroundResult::Unusable : ForegroundResult::Missing;
 }
 
+// Sends every setting to the mouse that was just found; Unsaved, said on standard error, when
+// the mouse got the profile but saving it failed, else Ended.
+ForegroundResult SendProfile(int32_t profile)
+{
+    const FileStatus saved = SendSettingsAtStartup();
+    if (saved)
+        return ForegroundResult::Ended;
+    PrintStatus(Status(MessageId::AppliedNotSaved,
+                       {std::to_string(profile), StatusText(ToStatus(saved), g_englishUi == 1)}),
+                g_englishUi == 1);
+    return ForegroundResult::Unsaved;
+}
+
 } // namespace
 
 ForegroundResult ApplyOnce(int32_t profile)
@@ -120,11 +134,7 @@ ForegroundResult ApplyOnce(int32_t profile)
     if (connection.mouse != StartupMouse::Ready) {
         PrintStatus(connection.message, g_englishUi == 1);
         result = MissingOrUnusable(connection.mouse);
-    } else if (const FileStatus saved = SendSettingsAtStartup(); !saved) {
-        // The mouse has the profile; the save has said what went wrong.
-        PrintStatus(ToStatus(saved), g_englishUi == 1);
-        result = ForegroundResult::Failed;
-    } else {
+    } else if (result = SendProfile(profile); result == ForegroundResult::Ended) {
         std::fprintf(stderr, "tz608ctl: profile %d sent\n", static_cast<int>(profile));
     }
     CloseMouseChannels();
@@ -160,11 +170,14 @@ ForegroundResult ApplyInForeground(int32_t profile)
     }
     switch (connection.mouse) {
     case StartupMouse::Ready:
-        SendSettingsAtStartup();
+        result = SendProfile(profile);
         std::fprintf(stderr,
                      "tz608ctl: profile %d sent; serving the mouse's buttons until it is "
                      "unplugged or this tool is stopped (Ctrl-C)\n",
                      static_cast<int>(profile));
+        // What the device threads save from here on (the DPI level the mouse switched to) is
+        // printed as it fails: nothing else reports it.
+        SetFileReportLines(true);
         loop.Run(signalFd);
         break;
     case StartupMouse::Missing:

@@ -9,9 +9,10 @@
 
 enum class ForegroundResult {
     Ended,    // sent (and, with --serve, served until the unplug or the signal)
+    Unsaved,  // as Ended, but the profile could not be saved (the mouse had it all the same)
     Missing,  // no mouse
     Unusable, // this user may not open it, or another driver drives it
-    Failed,   // the signal pipe could not be made, or the profile could not be saved (sent)
+    Failed,   // the signal pipe could not be made
 };
 
 // profile: 1..5; it becomes the current profile. The paths are set up already.

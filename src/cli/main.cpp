@@ -13,6 +13,7 @@
 #include "core/config/profile_keys.h"
 #include "core/config/profile_store.h"
 #include "core/config/setting_assignment.h"
+#include "core/model/app_folder.h"
 #include "core/model/settings_model.h"
 #include "core/platform/os/instance_socket.h"
 
@@ -78,10 +79,14 @@ int BadProfile(const std::string& text)
     return Usage("\"" + text + "\" is not a profile number (1..5)");
 }
 
+bool English()
+{
+    return g_englishUi == 1;
+}
+
 int SaveFailed(const FileStatus& status)
 {
-    // The save has written its line; say what it meant for the command.
-    PrintStatus(ToStatus(status), true);
+    PrintStatus(ToStatus(status), English());
     return EXIT_FAILED;
 }
 
@@ -156,7 +161,11 @@ int Show(const std::vector<std::string>& args)
     int32_t profile = 0;
     if (const int status = ProfileOrCurrent("show", args, &profile); status != EXIT_OK)
         return status;
-    PrintStatus(LoadProfile(g_configPath, profile, false), g_englishUi == 1);
+    // A file that cannot be read is not shown as the built-in profile that stands in for it.
+    if (const Status loaded = LoadProfile(g_configPath, profile, false); !loaded) {
+        PrintStatus(loaded, English());
+        return EXIT_FAILED;
+    }
     std::fputs(ProfileText(profile, profile == g_curConfig).c_str(), stdout);
     return EXIT_OK;
 }
@@ -175,13 +184,18 @@ int Set(const std::vector<std::string>& args)
         return Usage(error + "; nothing was changed");
     if (const auto status = ChangeThroughRunningUtility(profile, *assignments))
         return *status;
-    PrintStatus(LoadProfile(g_configPath, profile, false), g_englishUi == 1);
-    ApplyAssignments(*assignments);
-    if (const std::string problem = ProfileProblem(); !problem.empty())
-        return Usage("profile " + std::to_string(profile) + ": " + problem +
-                     "; nothing was changed");
-    if (const FileStatus saved = SaveProfile(g_configPath, profile); !saved)
-        return SaveFailed(saved);
+    // One read-change-write under config.ini's lock: a change another process saves meanwhile
+    // is neither lost nor undone.
+    const ProfileChange change = AssignStoredProfile(g_configPath, profile, *assignments);
+    if (!change.loaded) {
+        PrintStatus(change.loaded, English());
+        return EXIT_FAILED;
+    }
+    if (!change.refused)
+        return Usage("profile " + std::to_string(profile) + ": " +
+                     StatusText(change.refused, English()) + "; nothing was changed");
+    if (!change.saved)
+        return SaveFailed(change.saved);
     return EXIT_OK;
 }
 
@@ -204,6 +218,12 @@ int Apply(std::vector<std::string> args)
                          static_cast<int>(profile));
             return EXIT_OK;
         }
+        if (reply.starts_with(UNSAVED_REPLY)) {
+            PrintStatus(Status(MessageId::AppliedNotSaved,
+                               {std::to_string(profile), reply.substr(UNSAVED_REPLY.size())}),
+                        English());
+            return EXIT_FAILED;
+        }
         std::fprintf(stderr, "tz608ctl: the running tz608 did not apply profile %d: %s\n",
                      static_cast<int>(profile),
                      reply.c_str() + (reply.starts_with(FAILED_REPLY) ? FAILED_REPLY.size() : 0));
@@ -217,6 +237,8 @@ int Apply(std::vector<std::string> args)
     switch (serve ? ApplyInForeground(profile) : ApplyOnce(profile)) {
     case ForegroundResult::Ended:
         return EXIT_OK;
+    case ForegroundResult::Unsaved:
+        break;
     case ForegroundResult::Missing:
         return EXIT_NO_MOUSE;
     case ForegroundResult::Unusable:
@@ -234,7 +256,10 @@ int Export(const std::vector<std::string>& args)
         return Usage("export needs a profile number and a file");
     if (!ParseProfile(args[0], &profile))
         return BadProfile(args[0]);
-    PrintStatus(LoadProfile(g_configPath, profile, false), g_englishUi == 1);
+    if (const Status loaded = LoadProfile(g_configPath, profile, false); !loaded) {
+        PrintStatus(loaded, English());
+        return EXIT_FAILED;
+    }
     if (const FileStatus saved = ExportProfile(args[1]); !saved)
         return SaveFailed(saved);
     return EXIT_OK;
@@ -247,8 +272,9 @@ int Import(const std::vector<std::string>& args)
         return Usage("import needs a file and a profile number");
     if (!ParseProfile(args[1], &profile))
         return BadProfile(args[1]);
-    if (const ImportResult result = ImportProfile(args[0]); result != ImportResult::Loaded) {
-        PrintStatus(ImportRefusal(result, args[0]), true);
+    if (const ImportOutcome outcome = ImportProfile(args[0]);
+        outcome.result != ImportResult::Loaded) {
+        PrintStatus(ImportRefusal(outcome, args[0]), English());
         return EXIT_FAILED;
     }
     // While a utility runs, the profile it owns changes there.
@@ -276,9 +302,22 @@ int Autostart(const std::vector<std::string>& args)
         return EXIT_FAILED;
     }
     if (!SetAutostart(args[0] == "on", utility)) {
-        std::fprintf(stderr, "tz608ctl: could not %s %s: %s\n",
-                     args[0] == "on" ? "write" : "remove", AutostartEntryPath().c_str(),
-                     std::strerror(errno));
+        const int error = errno;
+        if (AutostartEntryPath().empty()) {
+            // Before the application folder is known: the locale's language.
+            PrintStatus(Status(MessageId::NoHomeFolder),
+                        !IsChineseLocale(AppFolderEnvironment::FromProcess().uiLocale));
+        } else if (error == EILSEQ || error == EINVAL) {
+            // Not printed: a path that is not text may hold anything.
+            std::fprintf(stderr,
+                         "tz608ctl: no login entry can start the utility beside tz608ctl: its "
+                         "path %s\n",
+                         error == EILSEQ ? "is not valid UTF-8" : "holds a control character");
+        } else {
+            std::fprintf(stderr, "tz608ctl: could not %s %s: %s\n",
+                         args[0] == "on" ? "write" : "remove", AutostartEntryPath().c_str(),
+                         std::strerror(error));
+        }
         return EXIT_FAILED;
     }
     return EXIT_OK;
@@ -301,6 +340,9 @@ int main(int argc, char** argv)
         std::printf("tz608ctl %s\n", TZ608_VERSION);
         return EXIT_OK;
     }
+    // Each command prints what became of it, once: the core's own lines about files would repeat
+    // it.
+    SetFileReportLines(false);
     if (command == "autostart")
         return Autostart(args);
     if (command == "status") {

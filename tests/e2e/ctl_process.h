@@ -37,11 +37,14 @@ public:
                 {"XDG_CONFIG_HOME", (m_root / "home-config").string()}};
     }
 
-    // Starts tz608ctl with args.
-    std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& args) const
+    // Starts tz608ctl with args; extra changes the environment further.
+    std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& args,
+                                        const ChildProcess::EnvChanges& extra = {}) const
     {
-        return std::make_unique<ChildProcess>((AppDir() / "tz608ctl").string(), args,
-                                              Environment());
+        ChildProcess::EnvChanges env = Environment();
+        for (const auto& [name, value] : extra)
+            env[name] = value;
+        return std::make_unique<ChildProcess>((AppDir() / "tz608ctl").string(), args, env);
     }
 
     struct Result {
@@ -50,9 +53,10 @@ public:
     };
 
     // Runs tz608ctl with args to its end (at most 20 s).
-    Result Run(const std::vector<std::string>& args) const
+    Result Run(const std::vector<std::string>& args,
+               const ChildProcess::EnvChanges& extra = {}) const
     {
-        auto child = Start(args);
+        auto child = Start(args, extra);
         Result result;
         result.status = child->WaitForExit(std::chrono::seconds(20)).value_or(-1);
         result.output = child->Output();

@@ -11,9 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <pwd.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -365,4 +370,182 @@ TEST_F(Ctl, AppRulesAreAddedListedAndRemovedAndBadOnesChangeNothing)
     ASSERT_EQ(m_folder->Run({"app", "remove", "Xterm"}).status, 0);
     ASSERT_EQ(m_folder->Run({"app", "default", "none"}).status, 0);
     EXPECT_EQ(m_folder->Run({"app", "list"}).output, "Steam Game 5\nDefault none\n");
+}
+
+// Two `set` runs at once, on different profiles: each reads, changes and writes config.ini as a
+// whole, and the file's lock keeps either from undoing the other. Many rounds, since one round
+// may pass by luck.
+TEST_F(Ctl, TwoSetsAtOnceBothLand)
+{
+    for (int round = 0; round < 50; ++round) {
+        const std::string first = std::to_string(round);
+        const std::string second = std::to_string(round + 100);
+        auto a = m_folder->Start({"set", "3", "FIRE_TIME=" + first});
+        auto b = m_folder->Start({"set", "4", "FIRE_TIME=" + second});
+        ASSERT_EQ(a->WaitForExit(std::chrono::seconds(20)), 0) << a->Output();
+        ASSERT_EQ(b->WaitForExit(std::chrono::seconds(20)), 0) << b->Output();
+        ASSERT_EQ(Value("Config3", "FIRE_TIME"), first) << "round " << round;
+        ASSERT_EQ(Value("Config4", "FIRE_TIME"), second) << "round " << round;
+    }
+    EXPECT_EQ(Value("Config2", "FIRE_TIME"), "100") << "and nothing else changed";
+}
+
+// An import is checked as `set` checks its values: a profile the window never makes is refused,
+// in the interface language, with config.ini untouched.
+TEST_F(Ctl, ImportRefusesAProfileTheMouseCannotUse)
+{
+    const std::string usable = "K0=1\r\nDPI_LEVEL=0\r\nDPI_SET_EN0=1\r\n";
+    const struct {
+        std::string keys; // before the usable ones: the first of a name counts
+        const char* english;
+        const char* chinese;
+    } cases[] = {
+        {"K0=9999\r\n", "holds K0=9999, outside 0..54", "K0=9999 超出范围 0..54"},
+        {"DPI_LEVEL=99\r\n", "holds DPI_LEVEL=99, outside 0..3", "DPI_LEVEL=99 超出范围"},
+        {"LED_STATUS=77\r\n", "holds LED_STATUS=77, outside 0..3", "LED_STATUS=77"},
+        {"FIRE_TIME=99999\r\n", "holds FIRE_TIME=9999, outside 0..300", "FIRE_TIME=9999"},
+        {"WHEEL_SPEED=255\r\n", "holds WHEEL_SPEED=255, outside 0..9", "WHEEL_SPEED=255"},
+        {"K0=2\r\n", "has no button with the left click", "没有按键保留左键功能"},
+        {"DPI_SET_EN0=0\r\n", "has no DPI level switched on", "没有启用任何 DPI 档位"},
+        {"DPI_LEVEL=3\r\n", "uses DPI level 3, which it switches off", "DPI 档位 3 未启用"},
+    };
+    const std::string exchange = m_temp.File("bad.ini");
+    const std::string empty = m_temp.File("empty.ini");
+    WriteWholeFile(empty, "[Config7]\r\n");
+    for (const bool english : {true, false}) {
+        std::string config = PREPARED_CONFIG;
+        config.replace(config.find("VER_SEL=1"), 9, english ? "VER_SEL=1" : "VER_SEL=0");
+        WriteWholeFile(m_folder->Config(), config);
+        for (const auto& c : cases) {
+            WriteWholeFile(exchange, "[Config7]\r\n" + c.keys + usable);
+            const auto refused = m_folder->Run({"import", exchange, "3"});
+            EXPECT_EQ(refused.status, 1) << c.keys << refused.output;
+            EXPECT_NE(refused.output.find(english ? c.english : c.chinese), std::string::npos)
+                << refused.output;
+            EXPECT_EQ(std::count(refused.output.begin(), refused.output.end(), '\n'), 1)
+                << "one line: " << refused.output;
+            EXPECT_EQ(ReadWholeFile(m_folder->Config()), config) << c.keys;
+        }
+        const auto emptied = m_folder->Run({"import", empty, "3"});
+        EXPECT_EQ(emptied.status, 1) << emptied.output;
+        EXPECT_EQ(ReadWholeFile(m_folder->Config()), config);
+    }
+}
+
+// A config.ini that cannot be read is one line under tz608ctl's name, in the locale's language
+// (the file cannot say which), and no command takes the built-in profile for the user's.
+TEST_F(Ctl, AConfigThatCannotBeReadFailsEachCommandWithOneLine)
+{
+    // Larger than config.ini may be, and Chinese by its own VER_SEL, which cannot be read.
+    std::string large = PREPARED_CONFIG + std::string(1024 * 1024, ';');
+    large.replace(large.find("VER_SEL=1"), 9, "VER_SEL=0");
+    WriteWholeFile(m_folder->Config(), large);
+    const std::string config = m_folder->Config();
+    const struct {
+        const char* locale;
+        std::string line;
+    } cases[] = {
+        {"C.UTF-8", "tz608ctl: Could not read \"" + config + "\": the file is larger than 1 MiB\n"},
+        {"en_GB.UTF-8",
+         "tz608ctl: Could not read \"" + config + "\": the file is larger than 1 MiB\n"},
+        {"zh_CN.UTF-8", "tz608ctl: 无法读取文件“" + config + "”：文件超过 1 MiB\n"},
+    };
+    for (const auto& c : cases)
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"show"},
+                                                     {"show", "2"},
+                                                     {"set", "2", "FIRE_TIME=7"},
+                                                     {"export", "2", m_temp.File("out.ini")}}) {
+            const auto result = m_folder->Run(
+                args,
+                {{"LANG", c.locale}, {"LC_ALL", std::nullopt}, {"LC_MESSAGES", std::nullopt}});
+            EXPECT_EQ(result.status, 1) << testing::PrintToString(args) << result.output;
+            EXPECT_EQ(result.output, c.line) << testing::PrintToString(args);
+        }
+    EXPECT_FALSE(std::filesystem::exists(m_temp.File("out.ini"))) << "nothing exported";
+    EXPECT_EQ(ReadWholeFile(config), large);
+}
+
+// On a full disk the mouse gets the profile and only its save fails: apply says exactly that,
+// and its exit status is not that of success.
+TEST_F(Ctl, ApplyOnAFullDiskSaysTheProfileWasSentButNotSaved)
+{
+    namespace fs = std::filesystem;
+    TempDir disk;
+    // Room for the copy of tz608ctl and little more, all of which is then taken.
+    const auto size = fs::file_size(fs::path(TZ608_OUTPUT_DIR) / "tz608ctl") + (16u << 20);
+    if (mount("tmpfs", disk.Path().c_str(), "tmpfs", 0,
+              ("size=" + std::to_string(size) + ",mode=0700").c_str()) != 0)
+        GTEST_SKIP() << "mounting a tmpfs is not allowed here: " << std::strerror(errno);
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{disk.Path().string()};
+
+    CtlFolder folder(disk.Path() / "root");
+    WriteWholeFile(folder.Config(), "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n" + PREPARED_PROFILE_2);
+    WriteWholeFile(folder.Pointer(), "speed=3\nwheel=1\n");
+    const std::string config = ReadWholeFile(folder.Config());
+    SimProcess sim(folder.VirtualDir(), Log());
+    ASSERT_FALSE(sim.SocketPath().empty());
+    // Every block of the disk taken.
+    {
+        FILE* filler = std::fopen((disk.Path() / "filler").c_str(), "wb");
+        ASSERT_NE(filler, nullptr);
+        const std::string block(65536, 'x');
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {
+        }
+        std::fclose(filler);
+        std::fclose(std::fopen((disk.Path() / "filler2").c_str(), "wb"));
+    }
+
+    auto ctl = folder.Start({"apply", "2"});
+    EXPECT_EQ(ctl->WaitForExit(std::chrono::seconds(20)), 1) << ctl->Output();
+    EXPECT_EQ(Features(Log()), PREPARED_PROFILE_2_REPORTS) << "the mouse has the profile";
+    EXPECT_NE(ctl->Output().find("tz608ctl: profile 2 was sent to the mouse, but it could not "
+                                 "be saved: Could not save \"" +
+                                 folder.Config() + "\": No space left on device\n"),
+              std::string::npos)
+        << ctl->Output();
+    EXPECT_EQ(ctl->Output().find("did not apply"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(folder.Config()), config);
+}
+
+// A login entry must be UTF-8: from a folder whose name is not, autostart refuses and writes
+// nothing. Without a home folder there is nowhere for the entry, and the message says so.
+TEST_F(Ctl, AutostartRefusesAPathNoEntryCanHoldAndNamesAMissingHome)
+{
+    namespace fs = std::filesystem;
+    if (!fs::exists(fs::path(TZ608_OUTPUT_DIR) / "tz608"))
+        GTEST_SKIP() << "the utility is built only with Qt";
+    const fs::path odd = m_temp.Path() / "M\xE4use";
+    fs::create_directories(odd);
+    fs::copy_file(m_folder->AppDir() / "tz608ctl", odd / "tz608ctl");
+    fs::create_symlink(fs::path(TZ608_OUTPUT_DIR) / "tz608", odd / "tz608");
+    const std::string entry = (m_temp.Path() / "home-config/autostart/tz608.desktop").string();
+    ChildProcess on((odd / "tz608ctl").string(), {"autostart", "on"}, m_folder->Environment());
+    EXPECT_EQ(on.WaitForExit(std::chrono::seconds(20)), 1) << on.Output();
+    EXPECT_NE(on.Output().find("is not valid UTF-8"), std::string::npos) << on.Output();
+    EXPECT_FALSE(fs::exists(entry));
+
+    // No home: a user the account database does not know, without HOME in the environment.
+    const char* setpriv = "/usr/bin/setpriv";
+    if (geteuid() != 0 || !fs::exists(setpriv))
+        GTEST_SKIP() << "running as a user without an account needs root and setpriv";
+    const uid_t stranger = 54321;
+    ASSERT_EQ(getpwuid(stranger), nullptr) << "the test needs a user id with no account";
+    TempDir shared;
+    fs::permissions(shared.Path(), fs::perms::all);
+    fs::copy_file(m_folder->AppDir() / "tz608ctl", shared.Path() / "tz608ctl");
+    fs::copy_file(fs::path(TZ608_OUTPUT_DIR) / "tz608", shared.Path() / "tz608");
+    ChildProcess::EnvChanges homeless = m_folder->Environment();
+    homeless["HOME"] = std::nullopt;
+    homeless["XDG_CONFIG_HOME"] = std::nullopt;
+    homeless["LANG"] = "C.UTF-8";
+    ChildProcess noHome(setpriv,
+                        {"--reuid=54321", "--regid=54321", "--clear-groups", "--",
+                         (shared.Path() / "tz608ctl").string(), "autostart", "on"},
+                        homeless);
+    EXPECT_EQ(noHome.WaitForExit(std::chrono::seconds(20)), 1);
+    EXPECT_EQ(noHome.Output(), "tz608ctl: There is no home folder (HOME is not set, and the "
+                               "account names none): the settings have nowhere to live.\n");
 }

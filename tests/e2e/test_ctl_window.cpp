@@ -10,9 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 TEST(CtlWithWindow, ApplyAsksTheRunningUtilityWhichSendsTheProfile)
 {
@@ -47,6 +55,69 @@ TEST(CtlWithWindow, ApplyAsksTheRunningUtilityWhichSendsTheProfile)
 
     const auto bad = folder.Run({"apply", "6"});
     EXPECT_EQ(bad.status, 2);
+    utility.Signal(SIGTERM);
+    EXPECT_EQ(utility.Wait(), 0) << utility.Stderr();
+}
+
+// Any process of the user can open connections to the running utility's socket. A flood of
+// idle ones, beyond the descriptors the utility may open, must not cut tz608ctl off from it once
+// the flood is over; while the socket cannot answer, tz608ctl says that it does not answer, not
+// that another driver has the mouse.
+TEST(CtlWithWindow, AFloodOfConnectionsLeavesTheUtilityReachable)
+{
+    if (!std::filesystem::exists(std::string(TZ608_OUTPUT_DIR) + "/tz608"))
+        GTEST_SKIP() << "the utility is built only with Qt";
+    TempDir temp;
+    CtlFolder folder(temp.Path());
+    PutExecutable(folder.AppDir());
+    WriteWholeFile(folder.Config(), "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n" + PREPARED_PROFILE_2);
+    WriteWholeFile(folder.Pointer(), "speed=3\nwheel=1\n");
+    const std::string log = temp.File("sim.log");
+    SimProcess sim(folder.VirtualDir(), log);
+    ASSERT_FALSE(sim.SocketPath().empty());
+
+    // The utility may open 128 descriptors (as `ulimit -n 128` would have it).
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const rlimit low{128, saved.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    UtilityProcess utility(temp.Path(), folder.AppDir().string());
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_TRUE(WaitUntil([&] { return Features(log).size() >= 14; })) << utility.Stderr();
+    CtlFolder::Result result;
+    ASSERT_TRUE(WaitUntil([&] {
+        return (result = folder.Run({"apply", "2"})).status == 0;
+    })) << result.output;
+
+    const std::string socketPath = (temp.Path() / "runtime/tz608/CKPL_DUruvaApp").string();
+    std::vector<int> flood;
+    for (int i = 0; i < 400; ++i) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size());
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(fd); // the queue is full for a moment, or the socket is gone: try on
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        flood.push_back(fd);
+    }
+    EXPECT_GT(flood.size(), 128u) << "more connections than the utility has descriptors";
+    const auto during = folder.Run({"apply", "2"});
+    EXPECT_EQ(during.output.find("another running TZ-608 driver"), std::string::npos)
+        << during.output;
+    for (int fd : flood)
+        close(fd);
+
+    ASSERT_TRUE(WaitUntil([&] {
+        return (result = folder.Run({"apply", "2"})).status == 0;
+    })) << result.output
+        << utility.Stderr();
+    EXPECT_NE(result.output.find("the running tz608 applied profile 2"), std::string::npos)
+        << result.output;
+    EXPECT_TRUE(utility.Running());
     utility.Signal(SIGTERM);
     EXPECT_EQ(utility.Wait(), 0) << utility.Stderr();
 }

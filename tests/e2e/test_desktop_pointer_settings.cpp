@@ -21,8 +21,9 @@
 namespace {
 
 // Profile 1 with pointer speed 7 (desktop level 14) and wheel speed 4 (5 lines).
-constexpr const char* CONFIG = "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n"
-                               "[Config1]\r\nK0=1\r\nDPI_SPEED=7\r\nWHEEL_SPEED=4\r\n";
+constexpr const char* CONFIG =
+    "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n"
+    "[Config1]\r\nK0=1\r\nDPI_SET_EN0=1\r\nDPI_SPEED=7\r\nWHEEL_SPEED=4\r\n";
 
 class DesktopPointerSettings : public ::testing::Test {
 protected:

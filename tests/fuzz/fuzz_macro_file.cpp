@@ -48,6 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (std::memcmp(&g_macros[BLANK_MACRO_INDEX], &blank, sizeof blank) != 0)
         std::abort();
 
+    // An import changes the user table only as a whole: what it leaves is a table of the size
+    // it says, or the one before.
+    const int16_t before = g_macroCount;
+    const bool imported = static_cast<bool>(ImportMacroFile(path));
+    if (g_macroCount < 0 || g_macroCount > MAX_USER_MACROS || (!imported && g_macroCount != before))
+        std::abort();
+    if (std::memcmp(&g_macros[BLANK_MACRO_INDEX], &blank, sizeof blank) != 0)
+        std::abort();
+
     ReadMacroFile(path, g_constMacros, g_constMacroCount, MACRO_TABLE_SIZE);
     if (g_constMacroCount < 0 || g_constMacroCount > MACRO_TABLE_SIZE)
         std::abort();

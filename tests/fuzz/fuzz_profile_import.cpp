@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/config/profile_check.h"
 #include "core/config/profile_import.h"
+#include "core/config/profile_keys.h"
 #include "core/model/settings_model.h"
 #include "scratch_dir.h"
 
@@ -37,10 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fclose(file);
 
     g_fireTime = -12345;
-    const ImportResult result = ImportProfile(path);
+    const ImportResult result = ImportProfile(path).result;
     Check(result == ImportResult::Loaded || result == ImportResult::NoProfile ||
-          result == ImportResult::TooLarge);
+          result == ImportResult::TooLarge || result == ImportResult::BadProfile);
     if (result != ImportResult::Loaded)
         Check(g_fireTime == -12345);
+    else // what came in passed the one check, so it is what the window could have made
+        Check(static_cast<bool>(CheckProfile(ModelProfileValues())));
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/config/profile_check.h"
 #include "core/config/profile_keys.h"
 #include "core/config/setting_assignment.h"
 
@@ -48,6 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check((*again)[i].key == (*assignments)[i].key &&
               (*again)[i].value == (*assignments)[i].value);
     ApplyAssignments(*assignments);
-    (void)ProfileProblem();
+    (void)CheckProfile(ModelProfileValues());
     return 0;
 }

@@ -51,10 +51,10 @@ TEST(ApplyRequest, TheRunningInstanceAnswersEachRequestWithOneLine)
         EXPECT_EQ(Ask("apply 2"), "failed the window cannot apply profiles");
 
         int applied = 0;
-        QString refusal;
+        SingleInstance::ApplyOutcome outcome;
         instance.SetApplyHandler([&](int profile) {
             applied = profile;
-            return refusal;
+            return outcome;
         });
         const std::pair<const char*, const char*> cases[] = {
             {"apply 3", "applied"},
@@ -68,9 +68,13 @@ TEST(ApplyRequest, TheRunningInstanceAnswersEachRequestWithOneLine)
             EXPECT_EQ(Ask(request), answer) << request;
             EXPECT_EQ(applied, std::string(answer) == "applied" ? 3 : 0) << request;
         }
-        refusal = QStringLiteral("Could not save \"config.ini\":\nno space left");
-        EXPECT_EQ(Ask("apply 5"), "failed Could not save \"config.ini\": no space left");
+        outcome = {QStringLiteral("the utility is not driving the mouse"), false};
+        EXPECT_EQ(Ask("apply 5"), "failed the utility is not driving the mouse");
         EXPECT_EQ(applied, 5);
+        // Sent, but not saved: the mouse has the profile, and the answer says so apart.
+        outcome = {QStringLiteral("Could not save \"config.ini\":\nno space left"), true};
+        EXPECT_EQ(Ask("apply 4"), "unsaved Could not save \"config.ini\": no space left");
+        EXPECT_EQ(applied, 4);
         EXPECT_EQ(Ask("show"), "shown") << "the show request is answered as before";
     }
     EXPECT_EQ(AskRunningInstance("apply 1", 1000, nullptr), InstanceAnswer::NotRunning)

@@ -3,9 +3,9 @@
 #include "core/macro/macro_file.h"
 #include "core/macro/recorder.h"
 #include "core/model/macro_model.h"
-#include "gui/popups/message_box_qt.h"
 #include "core/skin/pointer_actions.h"
 #include "file_dialog_answer.h"
+#include "gui/popups/message_box_qt.h"
 #include "gui/widgets/advanced_controls.h"
 #include "gui/widgets/event_list_box.h"
 #include "pointer_fixture.h"
@@ -427,6 +427,24 @@ TEST_F(MacroPanelTest, ImportAndExportGoThroughTheFileDialogs)
     }
     ASSERT_TRUE(QFile::exists(exported + ".dat")) << "the default suffix is .dat";
 
+    // A file that is no macro file changes nothing and says so.
+    const QString other = files.filePath("other.dat");
+    {
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Config7]\nK0=1\n");
+    }
+    m_messages.clear();
+    {
+        FileDialogAnswer answer(other);
+        Click(Layout::Advanced, AdvancedItem::IMPORT_MACROS);
+    }
+    EXPECT_EQ(m_messages, (std::vector<std::string>{"\"" + other.toStdString() +
+                                                    "\" is not a macro file. The macros were "
+                                                    "not changed."}));
+    EXPECT_EQ(Texts(*g_macroList), (QStringList{"ab"}));
+    EXPECT_EQ(Rows().size(), 7);
+
     Click(Layout::Advanced, AdvancedItem::DELETE_MACRO);
     EXPECT_EQ(g_macroCount, 0);
     {
@@ -435,5 +453,23 @@ TEST_F(MacroPanelTest, ImportAndExportGoThroughTheFileDialogs)
     }
     EXPECT_EQ(Texts(*g_macroList), (QStringList{"ab"}));
     EXPECT_EQ(Rows().size(), 7);
+
+    // An import selects the last macro it read, whatever was selected before.
+    AddNamed(QStringLiteral("cd"));
+    AddNamed(QStringLiteral("ef"));
+    const QString three = files.filePath("three.dat");
+    {
+        FileDialogAnswer answer(three);
+        Click(Layout::Advanced, AdvancedItem::EXPORT_MACROS);
+    }
+    AddNamed(QStringLiteral("ab")); // selects the first
+    ASSERT_EQ(g_currentMacro, 0);
+    {
+        FileDialogAnswer answer(three);
+        Click(Layout::Advanced, AdvancedItem::IMPORT_MACROS);
+    }
+    EXPECT_EQ(Texts(*g_macroList), (QStringList{"ab", "cd", "ef"}));
+    EXPECT_EQ(g_currentMacro, 2);
+    EXPECT_EQ(g_macroList->currentRow(), 2);
     EXPECT_EQ(g_macroFilePath, m_window.folder.filePath("Macro_EN.dat").toStdString());
 }

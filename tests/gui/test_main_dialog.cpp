@@ -110,7 +110,7 @@ TEST_F(MainDialogTest, WithoutConfigIniItStartsChineseWithTheBuiltInProfileAsPro
 TEST_F(MainDialogTest, LoadsTheCurrentProfileNamedByCurConfig)
 {
     Init("[Init]\nCurConfig=3\nVER_SEL=1\n[Config1]\nDPI_LEVEL=1\nK0=2\n"
-         "[Config3]\nDPI_LEVEL=2\nK0=41\nDPI_SET2=9\nDPI_SET_EN2=1\nFIRE_TIME=120\n");
+         "[Config3]\nDPI_LEVEL=2\nK0=41\nK1=1\nDPI_SET2=9\nDPI_SET_EN2=1\nFIRE_TIME=120\n");
     EXPECT_EQ(g_curConfig, 3);
     EXPECT_EQ(g_englishUi, 1);
     EXPECT_EQ(g_dpiLevel, 2);

@@ -390,8 +390,15 @@ TEST_F(PointerTest, ImportLoadsAProfileFileAndRefusesOneWithoutAProfile)
     QTemporaryDir files;
     const QString good = files.filePath("good.ini");
     const QString bad = files.filePath("bad.ini");
-    ASSERT_TRUE(WriteProfileString(good.toStdString(), "Config7", "FIRE_TIME", "42"));
+    const QString unusable = files.filePath("unusable.ini");
+    ASSERT_TRUE(WriteProfileStrings(
+        good.toStdString(),
+        {{"Config7", "K0", "1"}, {"Config7", "DPI_SET_EN0", "1"}, {"Config7", "FIRE_TIME", "42"}}));
     ASSERT_TRUE(WriteProfileString(bad.toStdString(), "Config1", "FIRE_TIME", "43"));
+    ASSERT_TRUE(WriteProfileStrings(unusable.toStdString(), {{"Config7", "K0", "1"},
+                                                             {"Config7", "DPI_SET_EN0", "1"},
+                                                             {"Config7", "LED_STATUS", "77"},
+                                                             {"Config7", "FIRE_TIME", "44"}}));
 
     g_fireTime = 7;
     {
@@ -414,6 +421,13 @@ TEST_F(PointerTest, ImportLoadsAProfileFileAndRefusesOneWithoutAProfile)
     EXPECT_EQ(g_fireTime, 7);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("no profile"), std::string::npos) << messages[0];
+    {
+        FileDialogAnswer answer(unusable);
+        Click(Layout::Main, MainItem::IMPORT);
+    }
+    EXPECT_EQ(g_fireTime, 7) << "a value the window never makes refuses the whole file";
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[1].find("LED_STATUS=77, outside 0..3"), std::string::npos) << messages[1];
     {
         FileDialogAnswer answer(good);
         Click(Layout::Main, MainItem::IMPORT);

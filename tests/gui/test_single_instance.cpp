@@ -1,16 +1,26 @@
 #include "core/model/settings_model.h"
-#include "gui/main_window/main_dialog.h"
+#include "core/platform/os/instance_socket.h"
 #include "gui/app/single_instance.h"
+#include "gui/main_window/main_dialog.h"
 #include "started_window.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -105,6 +115,98 @@ TEST(SingleInstance, TheLockDecidesAndASocketLeftByAKilledInstanceIsReplaced)
 
     SingleInstance second(runtime.path());
     EXPECT_EQ(second.Claim(), SingleInstance::Role::Second);
+}
+
+// Runs the event loop until done() or the time is up; true when done.
+bool RunUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// A raw connection to the instance socket that sends nothing.
+int ConnectRaw(const QString& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// True once the other end closed the connection (without blocking).
+bool ClosedByServer(int fd)
+{
+    char byte;
+    return recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+}
+
+// Asks "show" from another thread while this one runs the event loop that answers.
+InstanceAnswer AskShow()
+{
+    std::string reply;
+    std::atomic<bool> done{false};
+    InstanceAnswer answer = InstanceAnswer::NotRunning;
+    std::thread client([&] {
+        answer = AskRunningInstance("show", 3000, &reply);
+        done = true;
+    });
+    RunUntil([&] { return done.load(); }, 10000);
+    client.join();
+    return answer == InstanceAnswer::Answered && reply != "shown" ? InstanceAnswer::NoAnswer
+                                                                  : answer;
+}
+
+// Any process of the user can connect; a few connections are served at once, an idle one is
+// closed after a while, and a server whose socket went away listens again.
+TEST(SingleInstance, ConnectionsAreFewAndBriefAndTheServerComesBack)
+{
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    SingleInstance instance(runtime.filePath("tz608"));
+    ASSERT_TRUE(QDir().mkpath(runtime.filePath("tz608")));
+    QFile::setPermissions(runtime.filePath("tz608"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_EQ(instance.Claim(), SingleInstance::Role::First);
+
+    std::vector<int> idle;
+    for (int i = 0; i < 8; ++i) {
+        idle.push_back(ConnectRaw(instance.SocketPath()));
+        ASSERT_GE(idle.back(), 0);
+    }
+    const int surplus = ConnectRaw(instance.SocketPath());
+    ASSERT_GE(surplus, 0);
+    EXPECT_TRUE(RunUntil([&] { return ClosedByServer(surplus); }, 5000))
+        << "a ninth connection is closed at once";
+    EXPECT_NE(AskShow(), InstanceAnswer::Answered) << "no place for a request while 8 wait";
+    EXPECT_FALSE(ClosedByServer(idle[0])) << "an idle connection keeps its place for a while";
+    EXPECT_TRUE(
+        RunUntil([&] { return std::all_of(idle.begin(), idle.end(), ClosedByServer); }, 10000))
+        << "and loses it when it stays idle";
+    for (int fd : idle)
+        close(fd);
+    close(surplus);
+    EXPECT_EQ(AskShow(), InstanceAnswer::Answered);
+
+    // The socket file is gone (as Qt removes it when the server fails): the server comes back.
+    ASSERT_TRUE(QFile::remove(instance.SocketPath()));
+    EXPECT_TRUE(RunUntil([&] { return QFileInfo::exists(instance.SocketPath()); }, 5000));
+    EXPECT_EQ(AskShow(), InstanceAnswer::Answered);
+
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
 }
 
 TEST(SingleInstance, RuntimeFolderIsPrivateToTheUser)

@@ -23,6 +23,7 @@ TEST(AppFolder, PortableWhenConfigLiesBesideTheExecutableElseTheUsersFolder)
         AppFolderEnvironment env;
         std::string folder;
         bool portable;
+        bool noHome = false;
     };
     const Case cases[] = {
         {"/portable/tz608", {"/xdg", "/home/u", ""}, base + "/portable", true},
@@ -32,13 +33,17 @@ TEST(AppFolder, PortableWhenConfigLiesBesideTheExecutableElseTheUsersFolder)
         // A relative $XDG_CONFIG_HOME is to be ignored.
         {"/installed/bin/tz608", {"rel/xdg", "/home/u", ""}, "/home/u/.config/tz608", false},
         {"/odd/bin/tz608", {"", "/home/u", ""}, "/home/u/.config/tz608", false},
-        // Without any home the settings stay beside the executable.
-        {"/installed/bin/tz608", {"", "", ""}, base + "/installed/bin", true},
+        // Without any home the settings stay beside the executable, and without a config.ini
+        // there they have nowhere to live, which the start says.
+        {"/installed/bin/tz608", {"", "", ""}, base + "/installed/bin", true, true},
+        {"/installed/bin/tz608", {"rel/xdg", "", ""}, base + "/installed/bin", true, true},
+        {"/portable/tz608", {"", "", ""}, base + "/portable", true, false},
     };
     for (const Case& c : cases) {
         const AppFolder folder = ResolveAppFolder(base + c.exe, c.env);
         EXPECT_EQ(folder.path, c.folder) << c.exe << " " << c.env.xdgConfigHome;
         EXPECT_EQ(folder.portable, c.portable) << c.exe << " " << c.env.xdgConfigHome;
+        EXPECT_EQ(folder.noHome, c.noHome) << c.exe << " " << c.env.xdgConfigHome;
     }
 }
 

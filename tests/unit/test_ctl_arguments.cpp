@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -87,6 +88,41 @@ TEST(CtlAutostart, TheEntryExistsOnlyAsAFile)
     EXPECT_TRUE(AutostartEntryExists());
     ASSERT_TRUE(SetAutostart(false, "/usr/bin/tz608"));
     EXPECT_FALSE(AutostartEntryExists());
+}
+
+// A path no desktop entry can hold is refused with nothing written: desktops skip an entry that
+// is not UTF-8, and a line break would start a key of its own.
+TEST(CtlAutostart, APathNoEntryCanHoldIsRefusedWithNothingWritten)
+{
+    TempDir config;
+    const ScopedEnv home("XDG_CONFIG_HOME", config.Path().string());
+    const struct {
+        std::string path;
+        int error; // 0: taken
+    } cases[] = {
+        {"/opt/M\xE4use/tz608", EILSEQ},     // Latin-1
+        {"/opt/\xC3/tz608", EILSEQ},         // a cut sequence
+        {"/opt/\xC0\xAF/tz608", EILSEQ},     // an overlong '/'
+        {"/opt/\xED\xA0\x80/tz608", EILSEQ}, // an encoded surrogate
+        {"/opt/\xFF\xFE/tz608", EILSEQ},     // bytes never in UTF-8
+        {"/opt/a\nExec=evil/tz608", EINVAL}, // a line break
+        {"/opt/a\tb/tz608", EINVAL},         // a tab
+        {"/opt/M\xC3\xA4use/tz608", 0},      // UTF-8 "Mäuse"
+        {"/opt/\xEF\xBF\xBD/tz608", 0},      // U+FFFD itself is text
+        {"/opt/\xF0\x9F\x96\xB1/tz608", 0},  // outside the basic plane
+    };
+    const std::string entry = config.File("autostart/tz608.desktop");
+    for (const auto& c : cases) {
+        std::filesystem::remove(entry);
+        errno = 0;
+        const bool written = SetAutostart(true, c.path);
+        const int error = errno;
+        EXPECT_EQ(written, c.error == 0) << c.path;
+        EXPECT_EQ(std::filesystem::exists(entry), c.error == 0) << c.path;
+        if (c.error != 0) {
+            EXPECT_EQ(error, c.error) << c.path;
+        }
+    }
 }
 
 TEST(CtlAutostart, AnEntryOfAnEarlierVersionGainsTryExecAndAnyOtherStaysAsItIs)

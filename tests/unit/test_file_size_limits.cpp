@@ -43,7 +43,7 @@ TEST(FileSizeLimits, EachReaderTakesItsLimitAndRefusesOneByteMore)
     g_englishUi = 1;
     const std::string macroValue(3192, '1'); // one record: 1064 bytes, three digits each
     const LimitCase cases[] = {
-        {"config.ini", 1024 * 1024, "[Config1]\nK0=41\n", "config.ini",
+        {"config.ini", 1024 * 1024, "[Config1]\nK0=41\nK1=1\nDPI_SET_EN0=1\n", "config.ini",
          [](const std::string& path, std::vector<Status>& messages) {
              g_buttonFunction[0] = 0;
              messages.push_back(LoadProfile(path, 1, false));

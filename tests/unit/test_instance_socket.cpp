@@ -1,4 +1,5 @@
 #include "core/platform/os/instance_socket.h"
+#include "core/platform/os/lock_file.h"
 
 #include "scoped_env.h"
 #include "silent_listener.h"
@@ -6,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -69,4 +72,27 @@ TEST_F(InstanceSocketTest, OnlyAListenerInThePrivateFolderCountsAsARunningUtilit
     EXPECT_EQ(Ask(&reply), InstanceAnswer::Answered);
     EXPECT_EQ(reply, "shown");
     peer.join();
+}
+
+// A utility that holds its lock runs, socket or not: without an answer it is one that does not
+// answer, never "none" (which would send tz608ctl at the mouse the utility drives).
+TEST_F(InstanceSocketTest, AHeldLockWithoutAListenerIsAUtilityThatDoesNotAnswer)
+{
+    std::string reply;
+    ASSERT_TRUE(MakePrivateInstanceFolder(m_folder));
+    int error = 0;
+    {
+        const UniqueFd claim = ClaimLockFile(m_socket + ".lock", &error);
+        ASSERT_TRUE(claim) << error;
+        EXPECT_EQ(Ask(&reply), InstanceAnswer::NoAnswer) << "no socket file";
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, m_socket.c_str(), m_socket.size());
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        close(fd);
+        EXPECT_EQ(Ask(&reply), InstanceAnswer::NoAnswer) << "a socket file nobody listens on";
+    }
+    EXPECT_EQ(Ask(&reply), InstanceAnswer::NotRunning) << "the lock let go: nobody runs";
+    EXPECT_TRUE(ClaimLockFile(m_socket + ".lock", &error)) << "and looking took no claim";
 }

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -212,9 +214,10 @@ TEST_F(MacroFile, MissingFileWarnsOnceAndKeepsTheRecords)
         g_macroCount = 1;
         testing::internal::CaptureStderr();
         const Status read = ReadUserMacroFile(path);
-        // The message does not say which file; standard error does.
+        // The message does not say which file; standard error does, under the program's name.
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "tz608: macro file not found: " + path + "\n");
+                  std::string(program_invocation_short_name) + ": macro file not found: " + path +
+                      "\n");
         EXPECT_EQ(StatusText(read, true), "找不到配置文件") << path;
         EXPECT_EQ(g_macroCount, 0);
         EXPECT_EQ(MacroName(g_macros[0]), u"kept");
@@ -376,4 +379,100 @@ TEST_F(MacroFile, RecordsCopiedDuringAReadAreWhole)
     done = true;
     worker.join();
     EXPECT_EQ(torn, 0);
+}
+
+// An import replaces the user's macros only with a macro file read whole; anything else leaves
+// them as they were, and says why in both languages.
+TEST_F(MacroFile, AnImportReplacesTheMacrosOnlyWithAWholeMacroFile)
+{
+    // The user's table: two macros, the first selected.
+    SetMacroName(g_macros[0], u"mine");
+    g_macros[0].eventCount = 1;
+    g_macros[0].events[0] = {0x04, ACTION_DOWN};
+    SetMacroName(g_macros[1], u"also mine");
+    g_macroCount = 2;
+    g_currentMacro = 0;
+    const MacroTable users = g_macros;
+
+    // A good file of three macros, as the writer makes it.
+    g_macros = {};
+    for (int i = 0; i < 3; ++i)
+        SetMacroName(g_macros[i], i == 2 ? u"third" : u"other");
+    g_macroCount = 3;
+    const std::string good = m_dir.File("good.dat");
+    ASSERT_TRUE(WriteMacroFile(good));
+    const MacroTable imported = g_macros;
+    const std::string goodText = ReadWholeFile(good);
+    const std::string record = MacroKeys(good)["0"];
+    ASSERT_EQ(record.size(), 3192u);
+
+    auto file = [&](const char* name, const std::string& bytes) {
+        WriteWholeFile(m_dir.File(name), bytes);
+        return m_dir.File(name);
+    };
+    const std::string fifo = m_dir.File("fifo.dat");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string withRecords = "0=" + record + "\n1=" + record + "\n";
+    const struct {
+        std::string path;
+        const char* english; // what the message says
+    } refused[] = {
+        {file("binary.dat", std::string("\x7F"
+                                        "ELF\x02\x01\x01\0\0\0[Macros]",
+                                        18)),
+         "is not a macro file"},
+        {file("nul.dat", std::string(1, '\0')), "is not a macro file"},
+        {file("empty.dat", ""), "is not a macro file"},
+        {file("no-section.dat", "macroNum=2\n" + withRecords), "is not a macro file"},
+        {file("other-section.dat", "[Config7]\nmacroNum=2\n" + withRecords), "is not a macro file"},
+        {file("no-count.dat", "[Macros]\n" + withRecords), "is not a macro file"},
+        {file("negative.dat", "[Macros]\nmacroNum=-5\n" + withRecords), "is not a macro file"},
+        {file("count-text.dat", "[Macros]\nmacroNum=2x\n" + withRecords), "is not a macro file"},
+        {file("too-many.dat", "[Macros]\nmacroNum=13\n" + withRecords), "is not a macro file"},
+        {file("missing-record.dat", "[Macros]\nmacroNum=3\n" + withRecords), "is not a macro file"},
+        {file("short-record.dat", "[Macros]\nmacroNum=1\n0=" + record.substr(3) + "\n"),
+         "is not a macro file"},
+        {file("long-record.dat", "[Macros]\nmacroNum=1\n0=" + record + "0\n"),
+         "is not a macro file"},
+        {file("letters.dat", "[Macros]\nmacroNum=1\n0=" + record.substr(1) + "x\n"),
+         "is not a macro file"},
+        {file("large.dat", goodText + ";" + std::string(4 * 1024 * 1024, ' ')),
+         "is too large for a macro file (more than 4 MiB)"},
+        {m_dir.File("missing.dat"), "is not a file"},
+        {m_dir.Path().string(), "is not a file"},
+        {fifo, "is not a file"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.path);
+        g_macros = users;
+        g_macroCount = 2;
+        g_currentMacro = 0;
+        const Status status = ImportMacroFile(c.path);
+        EXPECT_FALSE(status);
+        EXPECT_EQ(StatusText(status, true),
+                  "\"" + c.path + "\" " + c.english + ". The macros were not changed.");
+        EXPECT_NE(StatusText(status, false).find("宏未更改"), std::string::npos);
+        EXPECT_EQ(g_macroCount, 2);
+        EXPECT_EQ(g_currentMacro, 0);
+        for (int i = 0; i < MACRO_TABLE_SIZE; ++i)
+            EXPECT_TRUE(SameBytes(g_macros[i], users[i])) << "record " << i;
+        // The next save writes the user's own table.
+        ASSERT_TRUE(WriteMacroFile(m_dir.File("saved.dat")));
+        EXPECT_EQ(MacroKeys(m_dir.File("saved.dat"))["macroNum"], "2");
+    }
+
+    g_macros = users;
+    g_macroCount = 2;
+    g_currentMacro = 0;
+    EXPECT_TRUE(ImportMacroFile(good));
+    EXPECT_EQ(g_macroCount, 3);
+    EXPECT_EQ(g_currentMacro, 2) << "the last macro read is selected";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(SameBytes(g_macros[i], imported[i])) << "record " << i;
+    EXPECT_TRUE(IsBlank(g_macros[BLANK_MACRO_INDEX]));
+
+    // An empty table is a macro file too: it empties the list, as the user asked.
+    EXPECT_TRUE(ImportMacroFile(file("none.dat", "[Macros]\r\nmacroNum=0\r\n")));
+    EXPECT_EQ(g_macroCount, 0);
+    EXPECT_EQ(g_currentMacro, 0);
 }

@@ -248,24 +248,30 @@ TEST(CancelToApplied, RestoresTheAppliedProfileWithTheCurrentLevelOrTheNextOneOn
         int level;
         int expectedLevel;
         std::array<int, 4> expectedEnabled;
+        int expectedFireTime;
+        int savedLevel; // DPI_LEVEL of Config6 afterwards
     } cases[] = {
-        {"1111", 2, 2, {1, 1, 1, 1}},
-        {"1101", 2, 3, {1, 1, 0, 1}},
-        {"1100", 3, 0, {1, 1, 0, 0}},
-        {"0000", 1, 1, {0, 1, 0, 0}}, // a damaged profile: the kept level comes back on
+        {"1111", 2, 2, {1, 1, 1, 1}, 88, 2},
+        {"1101", 2, 3, {1, 1, 0, 1}, 88, 3},
+        {"1100", 3, 0, {1, 1, 0, 0}, 88, 0},
+        // A damaged profile without any DPI level: the built-in one stands in for it, and the
+        // file keeps the level saved before the load.
+        {"0000", 1, 0, {1, 1, 1, 1}, 50, 1},
     };
     for (const auto& c : cases) {
-        WriteWholeFile(config, "[Config6]\nFIRE_TIME=88\n");
+        WriteWholeFile(config, "[Config6]\nK0=1\nFIRE_TIME=88\n");
         for (int i = 0; i < 4; ++i)
             WriteProfileString(config, "Config6", "DPI_SET_EN" + std::to_string(i),
                                std::string(1, c.enabled[i]));
         g_fireTime = 1;
         g_dpiLevel = c.level;
+        testing::internal::CaptureStderr(); // the damaged one is named there
         CancelToApplied(config);
-        EXPECT_EQ(g_fireTime, 88);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(g_fireTime, c.expectedFireTime);
         EXPECT_EQ(Dpi(), (DpiState{c.expectedEnabled, c.expectedLevel})) << c.enabled;
         EXPECT_EQ(GetProfileString(config, "Config6", "DPI_LEVEL", "", 5),
-                  std::to_string(c.expectedLevel));
+                  std::to_string(c.savedLevel));
     }
 }
 

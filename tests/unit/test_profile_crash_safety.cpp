@@ -16,38 +16,48 @@ namespace {
 
 constexpr int SECTIONS = 5;
 
-// Two complete profiles that differ in every key and hold no zero, so a missing key shows.
+// Two complete profiles the window could make, each within the ranges, that differ in every
+// key whose range allows it and hold no zero, so a missing key shows. (WHEEL_STATUS, MACRO_MODE2
+// and the DPI_SET_EN flags can only be 1 in both.)
+struct TwoProfiles {
+    int32_t base;        // button i has function base + i ...
+    int leftClickButton; // ... but this one the left click
+    int32_t dpiLevel, dpiSetBase, led, pointerSpeed, wheelSpeed, reportRate, fireTime;
+};
+constexpr TwoProfiles PROFILES[2] = {{10, 0, 1, 3, 1, 2, 3, 1, 15}, {20, 1, 2, 7, 2, 3, 4, 2, 25}};
+
 void PutProfile(bool second)
 {
-    const int32_t base = second ? 20 : 10;
+    const TwoProfiles& p = PROFILES[second ? 1 : 0];
     for (int i = 0; i < BUTTON_COUNT; ++i)
-        g_buttonFunction[i] = base + i;
-    g_wheelStatus = base;
-    g_macroMode2 = base + 1;
-    g_dpiLevel = base + 2;
+        g_buttonFunction[i] = i == p.leftClickButton ? 1 : p.base + i;
+    g_wheelStatus = 1;
+    g_macroMode2 = 1;
+    g_dpiLevel = p.dpiLevel;
     for (int i = 0; i < DPI_LEVEL_COUNT; ++i) {
-        g_dpiSet[i] = static_cast<uint8_t>(base + 3 + i);
+        g_dpiSet[i] = static_cast<uint8_t>(p.dpiSetBase + i);
         g_dpiEnabled[i] = 1;
     }
-    g_ledStatus = static_cast<uint8_t>(base + 1);
-    g_pointerSpeed = static_cast<uint8_t>(base + 2);
-    g_wheelSpeed = static_cast<uint8_t>(base + 3);
-    g_reportRate = static_cast<uint8_t>(base + 4);
-    g_fireTime = base + 5;
+    g_ledStatus = static_cast<uint8_t>(p.led);
+    g_pointerSpeed = static_cast<uint8_t>(p.pointerSpeed);
+    g_wheelSpeed = static_cast<uint8_t>(p.wheelSpeed);
+    g_reportRate = static_cast<uint8_t>(p.reportRate);
+    g_fireTime = p.fireTime;
 }
 
 // Which of the two profiles the model holds: 0 or 1, or -1 for anything else.
 int WhichProfile()
 {
     for (int candidate = 0; candidate < 2; ++candidate) {
-        const int32_t base = candidate ? 20 : 10;
-        bool match = g_wheelStatus == base && g_macroMode2 == base + 1 && g_dpiLevel == base + 2 &&
-                     g_ledStatus == base + 1 && g_pointerSpeed == base + 2 &&
-                     g_wheelSpeed == base + 3 && g_reportRate == base + 4 && g_fireTime == base + 5;
+        const TwoProfiles& p = PROFILES[candidate];
+        bool match = g_wheelStatus == 1 && g_macroMode2 == 1 && g_dpiLevel == p.dpiLevel &&
+                     g_ledStatus == p.led && g_pointerSpeed == p.pointerSpeed &&
+                     g_wheelSpeed == p.wheelSpeed && g_reportRate == p.reportRate &&
+                     g_fireTime == p.fireTime;
         for (int i = 0; i < BUTTON_COUNT; ++i)
-            match = match && g_buttonFunction[i] == base + i;
+            match = match && g_buttonFunction[i] == (i == p.leftClickButton ? 1 : p.base + i);
         for (int i = 0; i < DPI_LEVEL_COUNT; ++i)
-            match = match && g_dpiSet[i] == base + 3 + i && g_dpiEnabled[i] == 1;
+            match = match && g_dpiSet[i] == p.dpiSetBase + i && g_dpiEnabled[i] == 1;
         if (match)
             return candidate;
     }
@@ -99,7 +109,9 @@ TEST(ProfileCrashSafety, KilledWriterNeverLeavesAMixedProfile)
     SaveProfile(path, 1);
     LoadProfile(path, 1, false);
     EXPECT_EQ(WhichProfile(), 1);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    // config.ini and its lock file, nothing else.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
+    EXPECT_TRUE(std::filesystem::exists(dir.File(".config.ini.lock")));
 }
 
 } // namespace

@@ -8,10 +8,14 @@
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "core/macro/macro_file.h"
+#include "core/model/macro_model.h"
 #include "core/model/settings_model.h"
+#include "core/platform/files/file_lock.h"
 #include "core/platform/ini/leading_int.h"
 #include "core/platform/ini/profile_file.h"
 #include "test_support.h"
@@ -66,6 +70,27 @@ void FillProfile(int32_t seed)
     g_fireTime = seed + 34;
 }
 
+// A profile the window could make, different for each seed (0 and up): every value inside its
+// range, button 0 with the left click, the current DPI level on.
+void FillUsableProfile(int32_t seed)
+{
+    g_buttonFunction[0] = 1;
+    for (int i = 1; i < BUTTON_COUNT; ++i)
+        g_buttonFunction[i] = (seed + i) % 55;
+    g_wheelStatus = seed & 1;
+    g_macroMode2 = (seed >> 1) & 1;
+    g_dpiLevel = seed % 4;
+    for (int i = 0; i < DPI_LEVEL_COUNT; ++i) {
+        g_dpiSet[i] = static_cast<uint8_t>((seed + i) % 12);
+        g_dpiEnabled[i] = static_cast<uint8_t>(i == g_dpiLevel || ((seed + i) & 1));
+    }
+    g_ledStatus = static_cast<uint8_t>(seed % 4);
+    g_pointerSpeed = static_cast<uint8_t>(seed % 10);
+    g_wheelSpeed = static_cast<uint8_t>((seed + 1) % 10);
+    g_reportRate = static_cast<uint8_t>((seed + 2) % 4);
+    g_fireTime = seed * 7 % 301;
+}
+
 class ProfileStore : public ::testing::Test {
 protected:
     void SetUp() override
@@ -100,29 +125,29 @@ TEST(ProfileInt, ReadsLikeTheCRuntime)
         EXPECT_EQ(ParseLeadingInt(text), value) << text;
 }
 
-TEST_F(ProfileStore, LoadConvertsEachValueAsStored)
+TEST_F(ProfileStore, LoadConvertsEachValueAsStoredAndBringsItIntoRange)
 {
     WriteWholeFile(m_path, "[Config3]\n"
-                           "K0=1\nK1=2\nK2=3\nK3=41\nK4=-4\nK5= 6x\nK6=13\n"
-                           "WHEEL_STATUS=1\nMACRO_MODE2=1\nDPI_LEVEL=2\n"
+                           "K0=1\nK1=2\nK2=3\nK3=99999\nK4=-4\nK5= 6x\nK6=13\n"
+                           "WHEEL_STATUS=5\nMACRO_MODE2=1\nDPI_LEVEL=2\n"
                            "DPI_SET0=3\nDPI_SET_EN0=0\n"
                            "DPI_SET1=123456789012\nDPI_SET_EN1=abc\n"
                            "DPI_SET2=-1\nDPI_SET_EN2=5\n"
                            "DPI_SET3=267\nDPI_SET_EN3=-1\n"
-                           "LED_STATUS=259\nDPI_SPEED=9\nWHEEL_SPEED=12\nUSB_SPEED=3\n"
+                           "LED_STATUS=259\nDPI_SPEED=77\nWHEEL_SPEED=255\nUSB_SPEED=3\n"
                            "FIRE_TIME=12345\n");
     LoadProfile(m_path, 3, false);
-    Profile expected{{1, 2, 3, 41, -4, 6, 13},
-                     1,
+    Profile expected{{1, 2, 3, 54, 0, 6, 13}, // 9999 (four characters) and -4 to 54 and 0
+                     1,                       // 5 to 1
                      1,
                      2,
-                     {3, 123456789 & 0xFF, 255, 11}, // ten-character buffer, then the low byte
-                     {0, 0, 1, 1},                   // not 0 is 1; text is 0
-                     3,                              // 259: low byte
-                     9,
-                     12,
+                     {3, 11, 11, 11}, // 21 (nine characters, low byte), 255, 11: all to 11
+                     {0, 0, 1, 1},    // not 0 is 1; text is 0
+                     3,               // 259: the low byte, 3, is in range
+                     9,               // 77 to 9
+                     9,               // 255 to 9: never 256 wheel lines
                      3,
-                     1234}; // four characters are read
+                     300}; // 1234 (four characters) to 300
     EXPECT_EQ(CurrentProfile(), expected);
 }
 
@@ -137,30 +162,35 @@ Profile BuiltIn()
     return p;
 }
 
-TEST_F(ProfileStore, AUserProfileWithoutASectionIsTheBuiltInOneOtherMissingSectionsAreZero)
+// Any load that would leave the mouse without a left click or with every DPI level off (a
+// missing or empty section reads as all zeros) gives the built-in profile instead.
+TEST_F(ProfileStore, AMissingEmptyOrUnusableSectionLoadsAsTheBuiltInProfile)
 {
-    const Profile zero{};
     const Profile builtIn = BuiltIn();
     ASSERT_EQ(builtIn.buttons[0], 1);
     ASSERT_EQ(builtIn.dpiEnabled, (std::array<int, DPI_LEVEL_COUNT>{1, 1, 1, 1}));
     const std::string damaged("\xFF\xFE\x00[\x01Config1\n\x00K0=41", 16);
+    const std::string usable = "K0=1\nDPI_SET_EN0=1\n";
     const struct {
         const char* what;
         std::optional<std::string> file; // none: no file
         int32_t number;
         bool fromTemplate;
-        Profile expected;
+        bool named; // standard error names the section
     } cases[] = {
-        {"no file, profile 1", std::nullopt, 1, false, builtIn},
-        {"empty file, profile 5", "", 5, false, builtIn},
-        {"damaged file", damaged, 1, false, builtIn},
-        {"only other sections", "[Init]\nCurConfig=3\n[Config1]\nK0=2\n", 3, false, builtIn},
-        {"existing section without keys", "[Config2]\n", 2, false, zero},
-        {"existing section, keys misspelt", "[config2]\nKO=1\n", 2, false, zero},
-        {"profile 0", "", 0, false, zero},
-        {"settings last sent", "", PROFILE_APPLIED, false, zero},
-        {"exchange section", "[Config1]\nK0=1\n", PROFILE_EXCHANGE, false, zero},
-        {"reset template", "", 3, true, zero},
+        {"no file, profile 1", std::nullopt, 1, false, false},
+        {"empty file, profile 5", "", 5, false, false},
+        {"damaged file", damaged, 1, false, false},
+        {"only other sections", "[Init]\nCurConfig=3\n[Config1]\nK0=2\n", 3, false, false},
+        {"existing section without keys", "[Config2]\n", 2, false, true},
+        {"existing section, keys misspelt", "[config2]\nKO=1\n", 2, false, true},
+        {"no left click", "[Config2]\nK0=2\nK1=3\nDPI_SET_EN1=1\n", 2, false, true},
+        {"left click out of reach", "[Config4]\nK0=2\nK7=1\nDPI_SET_EN0=1\n", 4, false, true},
+        {"no DPI level on", "[Config2]\nK0=1\nDPI_SET_EN0=0\nDPI_LEVEL=0\n", 2, false, true},
+        {"profile 0", "", 0, false, true},
+        {"settings last sent", "", PROFILE_APPLIED, false, true},
+        {"exchange section", "[Config1]\n" + usable, PROFILE_EXCHANGE, false, true},
+        {"reset template", "", 3, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,23 +198,40 @@ TEST_F(ProfileStore, AUserProfileWithoutASectionIsTheBuiltInOneOtherMissingSecti
         if (c.file)
             WriteWholeFile(m_path, *c.file);
         FillProfile(5); // g_macroMode2 16: a stale value never survives the load
+        testing::internal::CaptureStderr();
         LoadProfile(m_path, c.number, c.fromTemplate);
-        EXPECT_EQ(CurrentProfile(), c.expected);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(CurrentProfile(), builtIn);
+        EXPECT_EQ(said.find("built-in profile") != std::string::npos, c.named) << said;
+        if (c.named) {
+            EXPECT_NE(said.find(m_path), std::string::npos) << said;
+        }
     }
+
+    // A usable section is taken as it is, even with its current DPI level off: the window shows
+    // that, and nothing is lost.
+    WriteWholeFile(m_path, "[Config2]\n" + usable + "DPI_LEVEL=3\n");
+    LoadProfile(m_path, 2, false);
+    EXPECT_EQ(g_buttonFunction[0], 1);
+    EXPECT_EQ(g_dpiLevel, 3);
+    EXPECT_EQ(g_dpiEnabled[3], 0);
 }
 
 TEST_F(ProfileStore, TemplateSectionFollowsTheLanguage)
 {
-    WriteWholeFile(m_path, "[CfgReset5]\nK0=55\n[CfgReset_EN5]\nK0=56\n[CfgReset3]\nK0=33\n"
-                           "[Config5]\nK0=5\n");
+    // Each a usable profile: the left click on K1, level 0 on.
+    WriteWholeFile(m_path, "[CfgReset5]\nK0=45\nK1=1\nDPI_SET_EN0=1\n"
+                           "[CfgReset_EN5]\nK0=46\nK1=1\nDPI_SET_EN0=1\n"
+                           "[CfgReset3]\nK0=33\nK1=1\nDPI_SET_EN0=1\n"
+                           "[Config5]\nK0=5\nK1=1\nDPI_SET_EN0=1\n");
     const struct {
         int32_t englishUi, number;
         bool fromTemplate;
         const char* section;
         int32_t k0;
     } cases[] = {
-        {1, 5, true, "CfgReset_EN5", 56},
-        {0, 5, true, "CfgReset5", 55},
+        {1, 5, true, "CfgReset_EN5", 46},
+        {0, 5, true, "CfgReset5", 45},
         {1, 3, true, "CfgReset3", 33},
         {1, 5, false, "Config5", 5},
     };
@@ -212,15 +259,17 @@ TEST_F(ProfileStore, SaveWritesAllKeysInOrderIntoANewSection)
 
 TEST_F(ProfileStore, SaveAndLoadRoundTripEveryValue)
 {
-    FillProfile(-3);
-    g_dpiEnabled[1] = 7; // any non-zero flag is saved as 1
-    const Profile saved = CurrentProfile();
-    SaveProfile(m_path, PROFILE_EXCHANGE);
-    FillProfile(1);
-    LoadProfile(m_path, PROFILE_EXCHANGE, false);
-    Profile expected = saved;
-    expected.dpiEnabled[1] = 1;
-    EXPECT_EQ(CurrentProfile(), expected);
+    for (int32_t seed : {0, 1, 6, 43, 300}) {
+        FillUsableProfile(seed);
+        g_dpiEnabled[1] = g_dpiEnabled[1] * 7; // any non-zero flag is saved as 1
+        const Profile saved = CurrentProfile();
+        SaveProfile(m_path, PROFILE_EXCHANGE);
+        FillProfile(1);
+        LoadProfile(m_path, PROFILE_EXCHANGE, false);
+        Profile expected = saved;
+        expected.dpiEnabled[1] = saved.dpiEnabled[1] != 0;
+        EXPECT_EQ(CurrentProfile(), expected) << seed;
+    }
 }
 
 TEST_F(ProfileStore, SingleValueSavesChangeOnlyTheirKey)
@@ -247,7 +296,9 @@ TEST_F(ProfileStore, SingleValueSavesChangeOnlyTheirKey)
 // mouse switched to: neither loses the other's change.
 TEST_F(ProfileStore, WindowAndWorkerSavesInterleave)
 {
-    FillProfile(3);
+    FillUsableProfile(3);
+    for (auto& enabled : g_dpiEnabled)
+        enabled = 1; // every level the worker saves is on
     Profile expected = CurrentProfile();
     SaveProfile(m_path, 2);
     constexpr int SAVES = 12;
@@ -269,7 +320,7 @@ TEST_F(ProfileStore, WindowAndWorkerSavesInterleave)
     EXPECT_EQ(CurrentProfile(), expected);
     LoadProfile(m_path, PROFILE_APPLIED, false);
     // Whichever level the window saw when it saved last.
-    EXPECT_TRUE(g_dpiLevel == 15 || (g_dpiLevel >= 0 && g_dpiLevel <= 3)) << g_dpiLevel;
+    EXPECT_TRUE(g_dpiLevel >= 0 && g_dpiLevel <= 3) << g_dpiLevel;
     expected.dpiLevel = g_dpiLevel;
     EXPECT_EQ(CurrentProfile(), expected);
 }
@@ -329,4 +380,132 @@ TEST_F(ProfileStore, EverySaveReportsAFailure)
 
     chmod(m_path.c_str(), 0644);
     EXPECT_TRUE(SaveProfile(m_path, 1));
+}
+
+// Every read-change-write of config.ini and of a macro file waits for the file's lock, which
+// another process may hold; one held too long is a clear failure that changes nothing.
+TEST_F(ProfileStore, EveryWriteTakesTheFileLockAndGivesUpClearlyWhenItStaysTaken)
+{
+    const std::string macros = m_dir.File("Macro_EN.dat");
+    const std::string config = "[Init]\nCurConfig=1\n";
+    WriteWholeFile(m_path, config);
+    WriteWholeFile(macros, "[Macros]\nmacroNum=0\n");
+    FillUsableProfile(2);
+    g_macroCount = 0;
+    const struct {
+        const char* what;
+        std::string file;
+        std::function<FileStatus()> write;
+    } writes[] = {
+        {"profile", m_path, [&] { return SaveProfile(m_path, 2); }},
+        {"DPI level", m_path, [&] { return SaveDpiLevel(m_path, 2); }},
+        {"report rate", m_path, [&] { return SaveReportRate(m_path, 2); }},
+        {"current profile", m_path, [&] { return SaveCurConfig(m_path, 3); }},
+        {"language", m_path, [&] { return SaveLanguage(m_path, 1); }},
+        {"changed profile", m_path,
+         [&] { return ChangeProfile(m_path, 2, [] { return Status(); }).saved; }},
+        {"macros", macros, [&] { return WriteMacroFile(macros); }},
+    };
+    SetFileLockWait(20);
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        const std::string before = ReadWholeFile(w.file);
+        {
+            // Another open of the lock file stands for another process: flock tells them apart.
+            const FileLock held = FileLock::For(w.file);
+            ASSERT_TRUE(held.Held()) << held.error();
+            testing::internal::CaptureStderr();
+            const FileStatus refused = w.write();
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(refused.error, EWOULDBLOCK);
+            EXPECT_EQ(StatusText(ToStatus(refused), true),
+                      "Could not save \"" + w.file +
+                          "\": another program kept it locked. Try again.");
+            EXPECT_EQ(ReadWholeFile(w.file), before);
+        }
+        EXPECT_TRUE(w.write()) << "free again";
+        struct stat info {};
+        ASSERT_EQ(stat((m_dir.Path() /
+                        ("." + std::filesystem::path(w.file).filename().string() + ".lock"))
+                           .c_str(),
+                       &info),
+                  0)
+            << "the lock file lies beside the file, hidden";
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+    SetFileLockWait(FILE_LOCK_WAIT_MS);
+}
+
+// `tz608ctl set` is one read-change-write: it reads the profile under the lock, and a change
+// that the check refuses saves nothing.
+TEST_F(ProfileStore, AChangeReadsTheFileUnderTheLockAndSavesOnlyWhatPasses)
+{
+    FillUsableProfile(4);
+    SaveProfile(m_path, 2);
+    const std::string saved = ReadWholeFile(m_path);
+    FillProfile(9); // what the model held before matters not
+
+    int32_t seen = -1;
+    const ProfileChange refused = ChangeProfile(m_path, 2, [&] {
+        seen = g_fireTime;
+        g_fireTime = 99;
+        return Status(MessageId::ProfileNoLeftClick);
+    });
+    EXPECT_EQ(seen, 4 * 7) << "the profile as the file holds it";
+    EXPECT_FALSE(refused.refused);
+    EXPECT_EQ(ReadWholeFile(m_path), saved);
+
+    const ProfileChange done = ChangeProfile(m_path, 2, [] {
+        g_fireTime = 99;
+        return Status();
+    });
+    EXPECT_TRUE(done.loaded && done.refused && done.saved);
+    EXPECT_EQ(GetProfileString(m_path, "Config2", "FIRE_TIME", "", 8), "99");
+
+    // A file that cannot be read is never written over.
+    if (geteuid() != 0) {
+        chmod(m_path.c_str(), 0200);
+        const ProfileChange unread = ChangeProfile(m_path, 2, [] { return Status(); });
+        EXPECT_FALSE(unread.loaded);
+        chmod(m_path.c_str(), 0644);
+    }
+    const std::string big = "[Config2]\nK0=1\n" + std::string(1024 * 1024, ';');
+    WriteWholeFile(m_path, big);
+    testing::internal::CaptureStderr();
+    const ProfileChange tooLarge = ChangeProfile(m_path, 2, [] { return Status(); });
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(tooLarge.loaded);
+    EXPECT_EQ(ReadWholeFile(m_path), big);
+}
+
+// The interface language is config.ini's; only a file that is there but cannot be read leaves
+// it to the locale, so that its messages are not Chinese under an English or C locale.
+TEST_F(ProfileStore, TheLanguageOfAnUnreadableFileIsTheLocales)
+{
+    const std::string fifo = m_dir.File("fifo.ini");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = m_dir.File("large.ini");
+    WriteWholeFile(large, "[Init]\nVER_SEL=0\n" + std::string(1024 * 1024, ';'));
+    const std::string english = m_dir.File("english.ini");
+    WriteWholeFile(english, "[Init]\nVER_SEL=1\n");
+    const std::string chinese = m_dir.File("chinese.ini");
+    WriteWholeFile(chinese, "[Init]\nVER_SEL=0\n");
+    const struct {
+        std::string path;
+        const char* locale;
+        uint8_t language;
+    } cases[] = {
+        {fifo, "C.UTF-8", 1},
+        {fifo, "", 1},
+        {fifo, "zh_CN.UTF-8", 0},
+        {large, "en_GB.UTF-8", 1},
+        {large, "zh_TW", 0},
+        {english, "zh_CN.UTF-8", 1},
+        {chinese, "C.UTF-8", 0},
+        {m_dir.File("missing.ini"), "C.UTF-8", 0}, // no file: no VER_SEL, which reads as 0
+    };
+    testing::internal::CaptureStderr();
+    for (const auto& c : cases)
+        EXPECT_EQ(InterfaceLanguage(c.path, c.locale), c.language) << c.path << " " << c.locale;
+    testing::internal::GetCapturedStderr();
 }

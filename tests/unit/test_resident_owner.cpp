@@ -3,6 +3,7 @@
 #include "core/config/profile_keys.h"
 #include "core/config/profile_store.h"
 #include "core/model/settings_model.h"
+#include "core/platform/files/file_lock.h"
 #include "core/platform/ini/profile_file.h"
 #include "core/session/resident_owner.h"
 
@@ -117,6 +118,34 @@ TEST_F(ResidentOwnerTest, AnotherProfileChangesInTheFileAloneAndIsCheckedAsAWhol
               ClientChange::Outcome::Stored);
     EXPECT_EQ(Stored("Config4", "FIRE_TIME"), "60");
     EXPECT_EQ(Stored("Config4", "DPI_SET_EN0"), "1");
+}
+
+// A client's change is a read-change-write like any other: while another process holds
+// config.ini's lock, neither a stored profile nor the current one is written, and the client
+// hears why.
+TEST_F(ResidentOwnerTest, AChangeWaitsForTheFileLockAndFailsWhileItIsHeld)
+{
+    const std::string before = ReadWholeFile(g_configPath);
+    SetFileLockWait(20);
+    {
+        // Another open of the lock file stands for another process: flock tells them apart.
+        const FileLock held = FileLock::For(g_configPath);
+        ASSERT_TRUE(held.Held()) << held.error();
+        for (const int32_t profile : {1, 2}) {
+            SCOPED_TRACE(profile);
+            testing::internal::CaptureStderr();
+            const ClientChange change =
+                ChangeProfileForClient(profile, {{static_cast<int>(FIRE), 77}});
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(change.outcome, ClientChange::Outcome::Failed);
+            EXPECT_NE(change.reason.find("locked"), std::string::npos) << change.reason;
+            EXPECT_EQ(ReadWholeFile(g_configPath), before);
+        }
+    }
+    SetFileLockWait(FILE_LOCK_WAIT_MS);
+    EXPECT_EQ(ChangeProfileForClient(1, {{static_cast<int>(FIRE), 77}}).outcome,
+              ClientChange::Outcome::Stored);
+    EXPECT_EQ(Stored("Config1", "FIRE_TIME"), "77");
 }
 
 TEST_F(ResidentOwnerTest, TheCurrentProfileChangesInTheModelAndIsApplied)

@@ -3,12 +3,24 @@
 #include "core/model/app_folder.h"
 #include "core/platform/files/atomic_file.h"
 #include "core/platform/files/private_folder.h"
+#include "core/platform/ini/text_codec.h"
 
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+bool IsValidUtf8(std::string_view text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        // A malformed byte decodes as U+FFFD on its own; the character itself takes three.
+        if (NextUtf8(text, i) == 0xFFFD && i - start != 3)
+            return false;
+    }
+    return true;
+}
 
 // text as a string value of a desktop entry: a backslash is written twice.
 std::string DesktopStringValue(const std::string& text)
@@ -99,6 +111,11 @@ bool SetAutostart(bool on, const std::string& utilityPath)
             errno = EINVAL;
             return false;
         }
+    // Desktop entries are UTF-8: desktops skip an entry that is not, so it would start nothing.
+    if (!IsValidUtf8(utilityPath)) {
+        errno = EILSEQ;
+        return false;
+    }
     const std::string folder = path.substr(0, path.rfind('/'));
     const std::string parent = folder.substr(0, folder.rfind('/'));
     // The configuration folder and its autostart folder may not exist on a fresh account. One

@@ -20,7 +20,9 @@ std::string AutostartEntry(const std::string& utilityPath);
 std::string DesktopExecLine(const std::string& program);
 
 // Writes (on) or removes (off) the entry; false with errno set when that failed. Removing an
-// entry that is not there succeeds.
+// entry that is not there succeeds. A utility path that no entry can hold is refused with
+// nothing written: EINVAL for a control character, EILSEQ for bytes that are not UTF-8; ENOENT
+// when there is no home folder to keep the entry in.
 bool SetAutostart(bool on, const std::string& utilityPath);
 
 // Brings an entry written for utilityPath by a version before TryExec up to date; an entry with

@@ -16,12 +16,18 @@ enum class ImportResult {
     NotAFile, // missing, a folder, a device, a pipe...
     TooLarge, // beyond IMPORT_FILE_MAX_BYTES
     Unreadable,
-    NoProfile, // no exchange profile section in it
+    NoProfile,  // no exchange profile section in it
+    BadProfile, // a profile the window never makes: a value out of range, no left click...
 };
 
-// Checks the file and, when it holds an exchange profile, loads that profile into the settings.
-// Any other result leaves the settings as they were.
-ImportResult ImportProfile(const std::string& path);
+struct ImportOutcome {
+    ImportResult result = ImportResult::Loaded;
+    Status problem; // with BadProfile: what CheckProfile found
+};
 
-// What the user is told about a refused file; success for Loaded.
-Status ImportRefusal(ImportResult result, const std::string& path);
+// Checks the file and, when it holds an exchange profile that passes CheckProfile, loads that
+// profile into the settings. Any other result leaves the settings as they were.
+ImportOutcome ImportProfile(const std::string& path);
+
+// What the user is told about a refused file, in the interface language; success for Loaded.
+Status ImportRefusal(const ImportOutcome& outcome, const std::string& path);

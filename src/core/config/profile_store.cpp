@@ -1,12 +1,17 @@
 #include "core/config/profile_store.h"
 
+#include "core/config/profile_check.h"
 #include "core/config/profile_keys.h"
 #include "core/macro/macro_file.h"
+#include "core/model/app_folder.h"
+#include "core/platform/files/file_lock.h"
 #include "core/platform/ini/leading_int.h"
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "core/model/settings_model.h"
@@ -37,6 +42,15 @@ uint8_t ReadLanguage(const std::string& path)
         ParseLeadingInt(GetProfileString(path, INIT_SECTION, "VER_SEL", "", SHORT_BUFFER)));
 }
 
+uint8_t InterfaceLanguage(const std::string& path, const std::string& uiLocale)
+{
+    const LoadedProfileFile file = LoadProfileFile(path, INI_FILE_MAX_BYTES);
+    if (!file.status)
+        return IsChineseLocale(uiLocale) ? 0 : 1;
+    return static_cast<uint8_t>(
+        ParseLeadingInt(file.document.Get(INIT_SECTION, "VER_SEL", "", SHORT_BUFFER)));
+}
+
 void ReadCurConfig(const std::string& path)
 {
     const int32_t number =
@@ -54,7 +68,7 @@ std::string TemplateSection(int32_t number)
     return "CfgReset" + std::to_string(number);
 }
 
-// `section` of doc as a load reads it; a missing key gives 0.
+// The values of `section` of doc as a load stores them; a missing key gives 0.
 ProfileValues SectionValues(const ProfileDocument& doc, const std::string& section)
 {
     ProfileValues values{};
@@ -66,20 +80,46 @@ ProfileValues SectionValues(const ProfileDocument& doc, const std::string& secti
     return values;
 }
 
-// Replaces the profile settings with `section` of doc.
-void ApplySection(const ProfileDocument& doc, const std::string& section)
+void UseBuiltInProfile()
 {
-    SetModelProfileValues(SectionValues(doc, section));
+    ApplyDefaultSettings();
+    g_macroMode2 = 0;
+}
+
+// `section` of doc as a load puts it into the settings model, each value brought into its range;
+// nothing when it would leave the mouse without a left click or without a DPI level.
+std::optional<ProfileValues> UsableSectionValues(const ProfileDocument& doc,
+                                                 const std::string& section)
+{
+    const ProfileValues values = ClampedToRanges(SectionValues(doc, section));
+    if (IsUnusableProfile(CheckProfile(values)))
+        return std::nullopt;
+    return values;
+}
+
+// Replaces the profile settings with `section` of doc. A value outside its range becomes the
+// nearest value inside it; a profile that would leave the mouse without a left click or without
+// a DPI level (an empty section, say) gives way to the built-in one, which standard error names.
+void ApplySection(const ProfileDocument& doc, const std::string& section, const std::string& path)
+{
+    const std::optional<ProfileValues> values = UsableSectionValues(doc, section);
+    if (!values) {
+        ReportLine(StatusText({MessageId::ProfileReplaced, {path, section}}, true));
+        UseBuiltInProfile();
+        return;
+    }
+    SetModelProfileValues(*values);
 }
 
 FileStatus LoadProfileLocked(const std::string& path, int32_t number, bool fromTemplate)
 {
+    const std::string section = fromTemplate ? TemplateSection(number) : ProfileSection(number);
     const LoadedProfileFile file = LoadProfileFile(path, INI_FILE_MAX_BYTES);
-    if (!fromTemplate && IsUserProfile(number))
-        SetModelProfileValues(StoredProfileValues(file.document, number));
-    else
-        ApplySection(file.document,
-                     fromTemplate ? TemplateSection(number) : ProfileSection(number));
+    if (!fromTemplate && IsUserProfile(number) && !file.document.HasSection(section)) {
+        UseBuiltInProfile();
+        return file.status;
+    }
+    ApplySection(file.document, section, path);
     return file.status;
 }
 
@@ -91,36 +131,96 @@ Status LoadProfile(const std::string& path, int32_t number, bool fromTemplate)
     return ToStatus(LoadProfileLocked(path, number, fromTemplate));
 }
 
-namespace {
-
-bool ApplyExistingSection(const ProfileDocument& document, const std::string& section)
+std::optional<ProfileValues> ProfileSectionValues(const ProfileDocument& document, int32_t number)
 {
-    std::lock_guard lock(g_storeMutex);
+    const std::string section = ProfileSection(number);
     if (!document.HasSection(section))
-        return false;
-    ApplySection(document, section);
-    return true;
+        return std::nullopt;
+    return SectionValues(document, section);
 }
 
-} // namespace
-
-bool LoadProfileSection(const ProfileDocument& document, int32_t number)
+void SetProfileSettings(const ProfileValues& values)
 {
-    return ApplyExistingSection(document, ProfileSection(number));
+    std::lock_guard lock(g_storeMutex);
+    SetModelProfileValues(values);
 }
 
 bool LoadProfileTemplate(const ProfileDocument& document, int32_t number)
 {
-    return ApplyExistingSection(document, TemplateSection(number));
+    std::lock_guard lock(g_storeMutex);
+    const std::string section = TemplateSection(number);
+    if (!document.HasSection(section))
+        return false;
+    ApplySection(document, section, "config.ini");
+    return true;
+}
+
+namespace {
+
+// Saves under the file's lock, so that another process's change made between our read and our
+// rename is never dropped: the write re-reads the file once the lock is held.
+FileStatus LockedWrite(const std::string& path, const std::vector<ProfileWrite>& writes)
+{
+    const FileLock lock = FileLock::For(path);
+    if (!lock.Held()) {
+        const FileStatus failed = FileStatus::Failed(FileAction::Save, path, lock.error());
+        ReportFileFailure(failed);
+        return failed;
+    }
+    return WriteProfileStrings(path, writes);
+}
+
+std::vector<ProfileWrite> ProfileWrites(int32_t number, const ProfileValues& values)
+{
+    const std::string section = ProfileSection(number);
+    std::vector<ProfileWrite> writes;
+    for (size_t i = 0; i < PROFILE_KEY_COUNT; ++i)
+        writes.push_back({section, ProfileKeys()[i].name, std::to_string(values[i])});
+    return writes;
+}
+
+} // namespace
+
+ProfileChange ChangeProfileValues(const std::string& path, int32_t number,
+                                  const std::function<Status(ProfileValues&)>& change)
+{
+    std::lock_guard lock(g_storeMutex);
+    ProfileChange result;
+    const FileLock fileLock = FileLock::For(path);
+    if (!fileLock.Held()) {
+        result.saved = FileStatus::Failed(FileAction::Save, path, fileLock.error());
+        return result;
+    }
+    const LoadedProfileFile file = LoadProfileFile(path, INI_FILE_MAX_BYTES);
+    result.loaded = ToStatus(file.status);
+    if (!file.status) // never write over what could not be read
+        return result;
+    ProfileValues values = StoredProfileValues(file.document, number);
+    result.refused = change(values);
+    if (!result.refused)
+        return result;
+    result.saved = WriteProfileStrings(path, ProfileWrites(number, values));
+    return result;
+}
+
+ProfileChange ChangeProfile(const std::string& path, int32_t number,
+                            const std::function<Status()>& change)
+{
+    return ChangeProfileValues(path, number, [&](ProfileValues& values) {
+        SetModelProfileValues(values);
+        const Status answer = change();
+        values = ModelProfileValues();
+        return answer;
+    });
 }
 
 ProfileValues StoredProfileValues(const ProfileDocument& document, int32_t number)
 {
-    const std::string section = ProfileSection(number);
     // A profile of zeros would leave the mouse without a left button and every DPI level off.
+    const std::string section = ProfileSection(number);
     if (!document.HasSection(section))
         return BuiltInProfileValues();
-    return SectionValues(document, section);
+    return UsableSectionValues(document, section).value_or(BuiltInProfileValues());
 }
 
 bool DiffersFromStoredProfile(const std::string& path, int32_t number)
@@ -136,11 +236,7 @@ bool DiffersFromStoredProfile(const std::string& path, int32_t number)
 FileStatus SaveProfileValues(const std::string& path, int32_t number, const ProfileValues& values)
 {
     std::lock_guard lock(g_storeMutex);
-    const std::string section = ProfileSection(number);
-    std::vector<ProfileWrite> writes;
-    for (size_t i = 0; i < PROFILE_KEY_COUNT; ++i)
-        writes.push_back({section, ProfileKeys()[i].name, std::to_string(values[i])});
-    return WriteProfileStrings(path, writes);
+    return LockedWrite(path, ProfileWrites(number, values));
 }
 
 FileStatus SaveProfile(const std::string& path, int32_t number)
@@ -153,8 +249,8 @@ namespace {
 FileStatus SaveOneKey(const std::string& path, int32_t number, const ProfileKey& key)
 {
     std::lock_guard lock(g_storeMutex);
-    return WriteProfileString(path, ProfileSection(number), key.name,
-                              std::to_string(ProfileKeyValue(key)));
+    return LockedWrite(path,
+                       {{ProfileSection(number), key.name, std::to_string(ProfileKeyValue(key))}});
 }
 
 } // namespace
@@ -171,18 +267,20 @@ FileStatus SaveReportRate(const std::string& path, int32_t number)
 
 FileStatus SaveCurConfig(const std::string& path, int32_t number)
 {
-    return WriteProfileString(path, INIT_SECTION, "CurConfig", std::to_string(number));
+    std::lock_guard lock(g_storeMutex);
+    return LockedWrite(path, {{INIT_SECTION, "CurConfig", std::to_string(number)}});
 }
 
 FileStatus SaveLanguage(const std::string& path, int32_t englishUi)
 {
-    return WriteProfileString(path, INIT_SECTION, "VER_SEL", std::to_string(englishUi));
+    std::lock_guard lock(g_storeMutex);
+    return LockedWrite(path, {{INIT_SECTION, "VER_SEL", std::to_string(englishUi)}});
 }
 
 void SetApplicationFilePaths()
 {
     g_configPath = g_exeDir + "/config.ini";
     g_skinDir = g_exeDir + "/skins";
-    g_englishUi = ReadLanguage(g_configPath);
+    g_englishUi = InterfaceLanguage(g_configPath, AppFolderEnvironment::FromProcess().uiLocale);
     g_macroFilePath = UserMacroFilePath(g_englishUi == 1);
 }

@@ -1,8 +1,7 @@
 #include "core/config/setting_assignment.h"
 
+#include "core/config/profile_check.h"
 #include "core/config/profile_keys.h"
-#include "core/model/function_choice.h"
-#include "core/model/settings_limits.h"
 #include "core/model/settings_model.h"
 
 #include <algorithm>
@@ -83,22 +82,12 @@ void ApplyAssignments(const std::vector<SettingAssignment>& assignments)
         SetProfileKeyValue(ProfileKeys()[a.key], a.value);
 }
 
-std::string ProfileProblem(const ProfileValues& values)
+ProfileChange AssignStoredProfile(const std::string& path, int32_t number,
+                                  const std::vector<SettingAssignment>& assignments)
 {
-    auto value = [&](const auto& setting) { return values[ProfileKeyIndex(setting)]; };
-    if (std::none_of(g_buttonFunction.begin(), g_buttonFunction.end(),
-                     [&](const auto& f) { return value(f) == PRIMARY_CLICK_FUNCTION; }))
-        return "no button would keep the left click (function 1 on one of K0..K6)";
-    if (std::none_of(g_dpiEnabled.begin(), g_dpiEnabled.end(),
-                     [&](const auto& on) { return value(on) != 0; }))
-        return "no DPI level would be on (DPI_SET_EN0..3)";
-    const int32_t level = value(g_dpiLevel);
-    if (level < 0 || level >= DPI_LEVEL_COUNT || value(g_dpiEnabled[level]) == 0)
-        return "the current DPI level (DPI_LEVEL=" + std::to_string(level) + ") would be off";
-    return {};
-}
-
-std::string ProfileProblem()
-{
-    return ProfileProblem(ModelProfileValues());
+    return ChangeProfileValues(path, number, [&](ProfileValues& values) {
+        for (const SettingAssignment& a : assignments)
+            values[a.key] = LoadedProfileKeyValue(ProfileKeys()[a.key], a.value);
+        return CheckProfile(values);
+    });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/config/profile_keys.h"
+#include "core/config/profile_store.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,9 +27,8 @@ ParseAssignments(const std::vector<std::string>& arguments, std::string* error);
 // Puts the values into the settings model.
 void ApplyAssignments(const std::vector<SettingAssignment>& assignments);
 
-// What the window never lets a profile be: no button with the primary click (function 1), no
-// DPI level switched on, or a current DPI level that is off. Empty when the settings in the
-// model are fine.
-std::string ProfileProblem();
-// The same for a profile given as values.
-std::string ProfileProblem(const ProfileValues& values);
+// Changes profile `number` of the config.ini at path by the assignments, as one read-change-write
+// under the file's lock (ChangeProfileValues) that saves only a profile CheckProfile passes. The
+// settings model is left alone.
+ProfileChange AssignStoredProfile(const std::string& path, int32_t number,
+                                  const std::vector<SettingAssignment>& assignments);

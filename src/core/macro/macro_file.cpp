@@ -2,12 +2,15 @@
 
 #include "core/macro/key_codes.h"
 #include "core/model/settings_model.h"
+#include "core/platform/files/atomic_file.h"
+#include "core/platform/files/file_lock.h"
 #include "core/platform/ini/leading_int.h"
 #include "core/platform/ini/profile_file.h"
 #include "core/platform/ini/text_codec.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -151,6 +154,64 @@ Status ReadUserMacroFile(const std::string& path)
     return file.status;
 }
 
+namespace {
+
+// True when the text is nothing but decimal digits, at least one.
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// True for what this program writes as a macro file of the user table: section "Macros", a
+// "macroNum" of 0..12 in plain digits, and every record it counts as exactly 3192 digits.
+bool IsWholeUserMacroFile(const ProfileDocument& file)
+{
+    if (!file.HasSection(MACRO_FILE_SECTION))
+        return false;
+    // Read with room for more than the reader takes, so that a longer value shows.
+    const std::string count = file.Get(MACRO_FILE_SECTION, MACRO_COUNT_KEY, "", 4);
+    if (!AllDigits(count) || count.size() > 2 || std::stoi(count) > MAX_USER_MACROS)
+        return false;
+    for (int i = 0; i < std::stoi(count); ++i) {
+        const std::string value =
+            file.Get(MACRO_FILE_SECTION, std::to_string(i), "", MACRO_VALUE_LENGTH + 2);
+        if (value.size() != MACRO_VALUE_LENGTH || !AllDigits(value))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Status ImportMacroFile(const std::string& path)
+{
+    // Read once, never blocking: a pipe or a device chosen by mistake is refused instead of
+    // hanging the window.
+    const FileBytes bytes = ReadFileBytes(path, MACRO_FILE_MAX_BYTES);
+    if (!bytes.exists || bytes.error == EISDIR || bytes.error == EINVAL)
+        return {MessageId::MacroImportNotAFile, {path}};
+    if (bytes.error == EFBIG)
+        return {MessageId::MacroImportTooLarge, {path}};
+    if (bytes.error != 0)
+        return {MessageId::MacroImportUnreadable, {path, std::strerror(bytes.error)}};
+    const ProfileDocument file = ProfileDocument::Parse(bytes.bytes);
+    if (!IsWholeUserMacroFile(file))
+        return {MessageId::MacroImportNotMacros, {path}};
+
+    // Decoded into a scratch table first: the user's macros change in one step, or not at all.
+    MacroTable scratch{};
+    std::atomic<int16_t> count{0};
+    const int n = DecodeMacroFile(file, scratch, count, MAX_USER_MACROS);
+    {
+        std::lock_guard lock(g_macroMutex);
+        std::copy_n(scratch.begin(), n, g_macros.begin());
+        g_macroCount = int16_t(n);
+    }
+    g_currentMacro = n > 0 ? n - 1 : 0;
+    return {};
+}
+
 std::vector<Status> ReadMacroTables()
 {
     std::vector<Status> read;
@@ -170,6 +231,13 @@ FileStatus WriteMacroFile(const std::string& path)
         std::lock_guard lock(g_macroMutex);
         for (int i = 0; i < n; ++i)
             writes.push_back({MACRO_FILE_SECTION, std::to_string(i), EncodeRecord(g_macros[i])});
+    }
+    // The file's lock keeps this write apart from another process's write of the same file.
+    const FileLock lock = FileLock::For(path);
+    if (!lock.Held()) {
+        const FileStatus failed = FileStatus::Failed(FileAction::Save, path, lock.error());
+        ReportFileFailure(failed);
+        return failed;
     }
     return WriteProfileStrings(path, writes, MACRO_FILE_MAX_BYTES);
 }

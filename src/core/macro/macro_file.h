@@ -37,13 +37,21 @@ Status ReadUserMacroFile(const std::string& path);
 // an empty table would be written over the user's file.
 Status ReplaceUserMacros(const std::string& path);
 
+// Imports the user macros of a file the user chose: when it is a macro file of the user table
+// read whole (section "Macros", a "macroNum" of 0..12, every record it counts complete), its
+// records replace the user's and the last of them is selected, as ReadUserMacroFile does.
+// Anything else (no file, too large, unreadable, not a macro file) leaves the user's macros as
+// they are and answers why.
+Status ImportMacroFile(const std::string& path);
+
 // Reads both tables a process that plays macros needs: the user macros of g_macroFilePath (as
 // ReadUserMacroFile) and the presets. The statuses of the two reads, in that order.
 std::vector<Status> ReadMacroTables();
 
 // Writes "macroNum" and user records 0..g_macroCount-1 to `path` as one replacement of the
-// file. Record keys beyond the count, left from a larger table, stay in the file; readers
-// never look past "macroNum". Says why when the file could not be written.
+// file, under the file's lock (FileLock). Record keys beyond the count, left from a larger table,
+// stay in the file; readers never look past "macroNum". Says why when the file could not be
+// written.
 FileStatus WriteMacroFile(const std::string& path);
 
 // Where the macro files live: the user macros of a language and the presets in the

@@ -99,7 +99,7 @@ AppFolder ResolveAppFolder(const std::string& exePath, const AppFolderEnvironmen
 
     const std::string base = UserConfigHome(env);
     if (base.empty())
-        return {exeDir, true}; // no home to keep settings in: stay beside the executable
+        return {exeDir, true, true}; // no home to keep settings in: stay beside the executable
     return {base + "/tz608", false};
 }
 
@@ -153,11 +153,17 @@ FillResult FillUserFolder(const std::string& folder, const std::string& installe
     return result;
 }
 
-bool SetUpAppFolder(const std::string& exePath)
+AppFolderSetup SetUpAppFolder(const std::string& exePath)
 {
     const AppFolderEnvironment env = AppFolderEnvironment::FromProcess();
     const AppFolder folder = ResolveAppFolder(exePath, env);
     g_exeDir = folder.path;
     g_portableRun = folder.portable;
-    return folder.portable || FillUserFolder(g_exeDir, InstalledDataDir(exePath), env.uiLocale).ok;
+    if (folder.noHome) {
+        g_englishUi = IsChineseLocale(env.uiLocale) ? 0 : 1;
+        return AppFolderSetup::NoHome;
+    }
+    if (!folder.portable && !FillUserFolder(g_exeDir, InstalledDataDir(exePath), env.uiLocale).ok)
+        return AppFolderSetup::FillFailed;
+    return AppFolderSetup::Ready;
 }

@@ -20,6 +20,7 @@ struct AppFolderEnvironment {
 struct AppFolder {
     std::string path; // no trailing '/'
     bool portable = false;
+    bool noHome = false; // no config.ini beside the executable and no home folder to keep one in
 };
 
 // The user's configuration folder by the XDG base directory rules ($XDG_CONFIG_HOME when it is
@@ -48,7 +49,14 @@ struct FillResult {
 FillResult FillUserFolder(const std::string& folder, const std::string& installedDataDir,
                           const std::string& uiLocale);
 
+enum class AppFolderSetup {
+    Ready,
+    FillFailed, // the user folder could not be filled from the installed data
+    NoHome,     // there is no home folder, so the settings have nowhere to live (NoHomeFolder)
+};
+
 // The start of a window or command-line run: decides the application folder for the executable
 // at exePath (g_exeDir, g_portableRun) and, unless the run is portable, fills the user folder
-// from the installed data. False when that filling failed; the folder is set all the same.
-bool SetUpAppFolder(const std::string& exePath);
+// from the installed data. The folder is set all the same when that fails. Without a home
+// folder the interface language (g_englishUi) is the locale's, for the message that says so.
+AppFolderSetup SetUpAppFolder(const std::string& exePath);

@@ -1,5 +1,6 @@
 #include "core/session/resident_owner.h"
 
+#include "core/config/profile_check.h"
 #include "core/config/profile_store.h"
 #include "core/model/settings_model.h"
 #include "core/platform/files/atomic_file.h"
@@ -15,36 +16,33 @@ ClientChange Refused(std::string reason)
     return {ClientChange::Outcome::Refused, std::move(reason)};
 }
 
-ClientChange Failed(const FileStatus& status)
+ClientChange Failed(const Status& status)
 {
-    return {ClientChange::Outcome::Failed, StatusText(ToStatus(status), true)};
+    return {ClientChange::Outcome::Failed, StatusText(status, true)};
 }
 
 ClientChange ChangeCurrentProfile(const std::vector<SettingAssignment>& assignments)
 {
     const ProfileValues before = ModelProfileValues();
     ApplyAssignments(assignments);
-    if (std::string problem = ProfileProblem(); !problem.empty()) {
+    if (const Status problem = CheckProfile(ModelProfileValues()); !problem) {
         SetModelProfileValues(before);
-        return Refused(std::move(problem));
+        return Refused(StatusText(problem, true));
     }
     if (const FileStatus saved = SendAllSettings(); !saved)
-        return Failed(saved);
+        return Failed(ToStatus(saved));
     return {};
 }
 
 ClientChange ChangeStoredProfile(int32_t profile, const std::vector<SettingAssignment>& assignments)
 {
-    const LoadedProfileFile file = LoadProfileFile(g_configPath, INI_FILE_MAX_BYTES);
-    if (!file.status)
-        return Failed(file.status);
-    ProfileValues values = StoredProfileValues(file.document, profile);
-    for (const SettingAssignment& a : assignments)
-        values[a.key] = LoadedProfileKeyValue(ProfileKeys()[a.key], a.value);
-    if (std::string problem = ProfileProblem(values); !problem.empty())
-        return Refused(std::move(problem));
-    if (const FileStatus saved = SaveProfileValues(g_configPath, profile, values); !saved)
-        return Failed(saved);
+    const ProfileChange change = AssignStoredProfile(g_configPath, profile, assignments);
+    if (!change.loaded)
+        return Failed(change.loaded);
+    if (!change.refused)
+        return Refused(StatusText(change.refused, true));
+    if (!change.saved)
+        return Failed(ToStatus(change.saved));
     return {};
 }
 

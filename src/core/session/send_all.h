@@ -12,6 +12,6 @@ int DesktopPointerSpeed(uint8_t pointerSpeed);
 // sent even when a save fails; the first failed save is returned.
 FileStatus SendAllSettings();
 
-// Gives the freshly opened mouse a moment, then sends it every setting; the answer is
-// SendAllSettings'.
+// Gives the freshly opened mouse a moment, then sends it every setting; answers as
+// SendAllSettings does.
 FileStatus SendSettingsAtStartup();

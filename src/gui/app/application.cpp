@@ -79,9 +79,19 @@ int CKPL_DUruvaApp::InitInstance()
         break;
     }
 
-    if (!SetUpAppFolder(applicationFilePath().toStdString()))
+    switch (SetUpAppFolder(applicationFilePath().toStdString())) {
+    case AppFolderSetup::Ready:
+        break;
+    case AppFolderSetup::FillFailed:
         std::fprintf(stderr, "tz608: could not fill %s with the installed data\n",
                      g_exeDir.c_str());
+        break;
+    case AppFolderSetup::NoHome:
+        // Said before anything looks for files that cannot be there.
+        InstallQtMessageBoxHandler(nullptr);
+        ShowMessageBox(Status(MessageId::NoHomeFolder));
+        return EXIT_FAILURE;
+    }
     // A login entry written before entries named the program in TryExec gets it now.
     if (!RefreshAutostartEntry(applicationFilePath().toStdString()))
         std::perror(("tz608: could not update " + AutostartEntryPath()).c_str());

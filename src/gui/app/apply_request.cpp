@@ -6,14 +6,14 @@
 #include "gui/main_window/main_dialog.h"
 #include "gui/popups/message_box_qt.h"
 
-QString ApplyRequestedProfile(CKPL_DUruvaDlg& window, int profile)
+SingleInstance::ApplyOutcome ApplyRequestedProfile(CKPL_DUruvaDlg& window, int profile)
 {
     if (window.IsDestroyed() || g_devicePresent == 0)
-        return QStringLiteral("the utility is not driving the mouse");
+        return {QStringLiteral("the utility is not driving the mouse")};
     ShowMessageBox(SelectProfile(g_configPath, profile));
     const FileStatus saved = SendAllSettings();
     window.update();
-    if (!saved)
-        return QString::fromStdString(StatusText(ToStatus(saved), true));
+    if (!saved) // the settings went out before the save was tried
+        return {QString::fromStdString(StatusText(ToStatus(saved), true)), true};
     return {};
 }

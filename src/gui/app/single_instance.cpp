@@ -7,9 +7,12 @@
 #include "core/platform/os/own_socket.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <cerrno>
 
@@ -64,12 +67,14 @@ QByteArray SingleInstance::AnswerApply(const QByteArray& line)
         const int profile = number.toInt(&ok);
         if (!ok || number.size() != 1 || !IsUserProfile(profile))
             return Bytes(FAILED_REPLY) + "no such profile\n";
-        const QString refusal = m_applyHandler ? m_applyHandler(profile)
-                                               : QStringLiteral("the window cannot apply profiles");
-        if (refusal.isEmpty())
+        const ApplyOutcome outcome =
+            m_applyHandler ? m_applyHandler(profile)
+                           : ApplyOutcome{QStringLiteral("the window cannot apply profiles")};
+        if (outcome.problem.isEmpty())
             return Line(APPLIED_REPLY);
         // The reason is one line of the answer.
-        return Bytes(FAILED_REPLY) + refusal.simplified().toUtf8() + '\n';
+        return Bytes(outcome.sent ? UNSAVED_REPLY : FAILED_REPLY) +
+               outcome.problem.simplified().toUtf8() + '\n';
     }
     return {};
 }
@@ -121,27 +126,60 @@ SingleInstance::Role SingleInstance::Claim()
     if (!m_lock)
         return error == EWOULDBLOCK ? Role::Second : Role::Unguarded;
 
-    // Holding the lock, any socket file left here belongs to an instance that is gone.
-    QLocalServer::removeServer(SocketPath());
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::AcceptConnections);
-    if (!m_server->listen(SocketPath()))
+    Listen();
+    // Qt closes the server for good when an accept fails (no descriptor left, say), and removes
+    // the socket file; a cleaner of the runtime folder may remove it too. Either way: listen
+    // again, so that a flood of connections only ever pauses the server.
+    auto* watch = new QTimer(this);
+    connect(watch, &QTimer::timeout, this, [this] {
+        if (m_server->isListening() && QFileInfo::exists(SocketPath()))
+            return;
+        m_server->close();
+        Listen();
+    });
+    watch->start(RELISTEN_INTERVAL_MS);
+    return Role::First;
+}
+
+void SingleInstance::Listen()
+{
+    // Holding the lock, any socket file left here belongs to an instance that is gone, or to
+    // this one's server that stopped.
+    QLocalServer::removeServer(SocketPath());
+    if (!m_server->listen(SocketPath()) && !m_listenFailed)
         qWarning("tz608: cannot listen on %s: %s", qPrintable(SocketPath()),
                  qPrintable(m_server->errorString()));
-    return Role::First;
+    m_listenFailed = !m_server->isListening();
 }
 
 void SingleInstance::AcceptConnections()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!SocketPeerIsOwnUser(static_cast<int>(socket->socketDescriptor()))) {
+        // A connection beyond the few a user's requests need is closed at once, so that no
+        // number of them can use up this process's descriptors.
+        if (m_connections >= MAX_CONNECTIONS ||
+            !SocketPeerIsOwnUser(static_cast<int>(socket->socketDescriptor()))) {
             socket->abort();
             continue;
         }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            while (socket->canReadLine()) {
+        ++m_connections;
+        connect(socket, &QLocalSocket::disconnected, this, [this] { --m_connections; });
+        // A connection that sends no request for a while is closed: the tool sends its line at
+        // once, and an idle one would only hold a place.
+        auto* idle = new QTimer(socket);
+        idle->setSingleShot(true);
+        connect(idle, &QTimer::timeout, socket, &QLocalSocket::abort);
+        idle->start(IDLE_TIMEOUT_MS);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, idle] {
+            // Answering may take a while (an apply) and run other events meanwhile, in which the
+            // peer may go: the idle clock stops, and the socket is looked at only while it lives.
+            idle->stop();
+            const QPointer<QLocalSocket> alive(socket);
+            while (alive && socket->canReadLine()) {
                 const QByteArray line = socket->readLine(MAX_REQUEST_LINE);
                 if (line == Line(SHOW_REQUEST)) {
                     socket->write(Line(SHOWN_REPLY));
@@ -150,15 +188,19 @@ void SingleInstance::AcceptConnections()
                     continue;
                 }
                 QByteArray answer = AnswerApply(line);
-                if (answer.isEmpty())
+                if (answer.isEmpty() && alive)
                     answer = AnswerOwnerRequest(line);
-                if (answer.isEmpty())
+                if (answer.isEmpty() || !alive)
                     continue;
                 socket->write(answer);
                 socket->flush();
             }
+            if (!alive)
+                return;
             if (socket->bytesAvailable() > qint64(MAX_REQUEST_LINE))
                 socket->abort(); // no line of ours is this long
+            else
+                idle->start(IDLE_TIMEOUT_MS);
         });
     }
 }

@@ -37,10 +37,21 @@ public:
 
     QString SocketPath() const;
 
-    // Carries out an "apply N" request: loads and applies profile N (1..5); returns why it could
-    // not, or an empty text when it did.
-    using ApplyHandler = std::function<QString(int profile)>;
+    // What became of an "apply N" request.
+    struct ApplyOutcome {
+        QString problem;   // empty when the profile was sent and saved
+        bool sent = false; // with a problem: the mouse has the profile, only saving it failed
+    };
+    // Carries out an "apply N" request: loads and applies profile N (1..5).
+    using ApplyHandler = std::function<ApplyOutcome(int profile)>;
     void SetApplyHandler(ApplyHandler handler);
+
+    // Connections served at once; more are closed as they come.
+    static constexpr int MAX_CONNECTIONS = 8;
+    // A connection that sends nothing for this long is closed.
+    static constexpr int IDLE_TIMEOUT_MS = 2000;
+    // How often the server is checked, and listened again when it stopped.
+    static constexpr int RELISTEN_INTERVAL_MS = 1000;
 
     // Carries out a "set N KEY=VALUE..." request, whose values were read already.
     using ChangeHandler =
@@ -55,6 +66,7 @@ signals:
     void showRequested();
 
 private:
+    void Listen();
     void AcceptConnections();
     // The answer to an "apply N" line; empty for a line that is no such request.
     QByteArray AnswerApply(const QByteArray& line);
@@ -64,6 +76,8 @@ private:
     QString m_folder;
     UniqueFd m_lock;
     QLocalServer* m_server = nullptr;
+    int m_connections = 0;       // connections open now
+    bool m_listenFailed = false; // said once, not on every retry
     ApplyHandler m_applyHandler;
     ChangeHandler m_changeHandler;
 };

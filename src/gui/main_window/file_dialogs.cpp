@@ -49,9 +49,9 @@ void CKPL_DUruvaDlg::ImportProfileFromFile()
                       QStringLiteral("All Files(*.ini)"), false);
     if (path.isEmpty())
         return;
-    const ImportResult result = ImportProfile(path.toStdString());
-    if (result != ImportResult::Loaded)
-        ShowMessageBox(ImportRefusal(result, path.toStdString()));
+    const ImportOutcome outcome = ImportProfile(path.toStdString());
+    if (outcome.result != ImportResult::Loaded)
+        ShowMessageBox(ImportRefusal(outcome, path.toStdString()));
     update();
 }
 
@@ -77,7 +77,11 @@ void CKPL_DUruvaDlg::ImportMacros()
                       QStringLiteral("All Files(*.dat)"), false);
     if (path.isEmpty())
         return;
-    ShowMessageBox(ReadMacroFile(path.toStdString(), g_macros, g_macroCount, MAX_USER_MACROS));
+    // A refused file changed nothing: the box is the last thing done.
+    if (const Status imported = ImportMacroFile(path.toStdString()); !imported) {
+        ShowMessageBox(imported);
+        return;
+    }
     RefreshMacroPanel();
     update();
 }

@@ -51,6 +51,55 @@ constexpr std::array MESSAGES = {
     MessageText{MessageId::AutostartFailed, "The start at login could not be changed (%1): %2",
                 "无法更改登录时启动（%1）：%2"},
     MessageText{MessageId::WebPageFailed, "Could not open %1.", "无法打开 %1。"},
+    MessageText{MessageId::NoHomeFolder,
+                "There is no home folder (HOME is not set, and the account names none): the "
+                "settings have nowhere to live.",
+                "没有主文件夹（未设置 HOME，账户也未指定）：设置无处保存。"},
+    MessageText{MessageId::SaveLocked,
+                "Could not save \"%1\": another program kept it locked. Try again.",
+                "无法保存文件“%1”：另一个程序一直锁定该文件，请重试。"},
+    MessageText{MessageId::ProfileOutOfRange, "%1=%2 is outside %3", "%1=%2 超出范围 %3"},
+    MessageText{MessageId::ProfileNoLeftClick,
+                "no button would keep the left click (function 1 on one of K0..K6)",
+                "没有按键保留左键功能（K0..K6 中须有一个为功能 1）"},
+    MessageText{MessageId::ProfileNoDpiLevel, "no DPI level would be on (DPI_SET_EN0..3)",
+                "没有启用任何 DPI 档位（DPI_SET_EN0..3）"},
+    MessageText{MessageId::ProfileDpiLevelOff, "the current DPI level (DPI_LEVEL=%1) would be off",
+                "当前 DPI 档位（DPI_LEVEL=%1）未启用"},
+    MessageText{MessageId::ProfileReplaced,
+                "[%2] of \"%1\" would leave the mouse without a left click or without a DPI "
+                "level: the built-in profile stands in for it",
+                "“%1”中的 [%2] 会使鼠标没有左键或没有 DPI 档位：改用内置配置"},
+    MessageText{MessageId::ImportOutOfRange,
+                "\"%1\" holds %2=%3, outside %4. The settings were not changed.",
+                "“%1”中的 %2=%3 超出范围 %4，设置未更改。"},
+    MessageText{MessageId::ImportNoLeftClick,
+                "The profile in \"%1\" has no button with the left click. The settings were not "
+                "changed.",
+                "“%1”中的配置没有按键保留左键功能，设置未更改。"},
+    MessageText{MessageId::ImportNoDpiLevel,
+                "The profile in \"%1\" has no DPI level switched on. The settings were not "
+                "changed.",
+                "“%1”中的配置没有启用任何 DPI 档位，设置未更改。"},
+    MessageText{MessageId::ImportDpiLevelOff,
+                "The profile in \"%1\" uses DPI level %2, which it switches off. The settings "
+                "were not changed.",
+                "“%1”中的配置使用的 DPI 档位 %2 未启用，设置未更改。"},
+    MessageText{MessageId::MacroImportNotAFile,
+                "\"%1\" is not a file. The macros were not changed.", "“%1”不是文件，宏未更改。"},
+    MessageText{MessageId::MacroImportTooLarge,
+                "\"%1\" is too large for a macro file (more than 4 MiB). The macros were not "
+                "changed.",
+                "“%1”太大，不是宏文件（超过 4 MiB），宏未更改。"},
+    MessageText{MessageId::MacroImportUnreadable,
+                "\"%1\" cannot be read: %2. The macros were not changed.",
+                "无法读取“%1”：%2。宏未更改。"},
+    MessageText{MessageId::MacroImportNotMacros,
+                "\"%1\" is not a macro file. The macros were not changed.",
+                "“%1”不是宏文件，宏未更改。"},
+    MessageText{MessageId::AppliedNotSaved,
+                "profile %1 was sent to the mouse, but it could not be saved: %2",
+                "配置 %1 已发送到鼠标，但无法保存：%2"},
 };
 
 constexpr bool InIdOrder()
@@ -61,7 +110,7 @@ constexpr bool InIdOrder()
     return true;
 }
 static_assert(InIdOrder(), "MESSAGES lists every MessageId once, in order");
-static_assert(static_cast<size_t>(MessageId::WebPageFailed) + 1 == MESSAGES.size(),
+static_assert(static_cast<size_t>(MessageId::AppliedNotSaved) + 1 == MESSAGES.size(),
               "MESSAGES ends with the last MessageId");
 
 // Replaces %1..%9 in one pass, so that an argument holding "%1" stays as it is.

@@ -27,6 +27,22 @@ enum class MessageId {
     MacroOverflow,     // a macro has no room for another event
     AutostartFailed,   // %1 the login entry, %2 the reason
     WebPageFailed,     // %1 the web page's address or file, which the desktop could not open
+    NoHomeFolder,      // no home folder to keep the settings in
+    SaveLocked,        // %1 the file, whose lock another process held too long
+    ProfileOutOfRange, // %1 the key, %2 its value, %3 the range ("0..300")
+    ProfileNoLeftClick,
+    ProfileNoDpiLevel,
+    ProfileDpiLevelOff,    // %1 the current DPI level (DPI_LEVEL)
+    ProfileReplaced,       // %1 the file, %2 the section that would leave the mouse unusable
+    ImportOutOfRange,      // %1 the file, %2 the key, %3 its value, %4 the range
+    ImportNoLeftClick,     // %1 the file
+    ImportNoDpiLevel,      // %1 the file
+    ImportDpiLevelOff,     // %1 the file, %2 the current DPI level in it
+    MacroImportNotAFile,   // %1 the file chosen for a macro import
+    MacroImportTooLarge,   // %1 the file
+    MacroImportUnreadable, // %1 the file, %2 the reason
+    MacroImportNotMacros,  // %1 the file
+    AppliedNotSaved,       // %1 the profile number, %2 why it could not be saved
 };
 
 struct Status {

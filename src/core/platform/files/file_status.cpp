@@ -1,11 +1,14 @@
 #include "core/platform/files/file_status.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include <unistd.h>
 
 namespace {
+
+std::atomic<bool> g_reportLines{true};
 
 std::string SizeText(size_t bytes)
 {
@@ -35,6 +38,8 @@ Status ToStatus(const FileStatus& status)
     if (status.error == 0)
         return {};
     const bool save = status.action == FileAction::Save;
+    if (save && status.error == EWOULDBLOCK)
+        return {MessageId::SaveLocked, {status.path}};
     if (status.error == EFBIG && status.limit > 0)
         return {save ? MessageId::SaveTooLarge : MessageId::ReadTooLarge,
                 {status.path, SizeText(status.limit)}};
@@ -42,12 +47,27 @@ Status ToStatus(const FileStatus& status)
             {status.path, ErrorText(status.error)}};
 }
 
-void ReportFileFailure(const FileStatus& status)
+void SetFileReportLines(bool on)
 {
-    if (status.error == 0)
-        return;
-    const std::string line = "tz608: " + StatusText(ToStatus(status), true) + "\n";
+    g_reportLines = on;
+}
+
+void ReportLine(const std::string& text)
+{
+    const std::string line = std::string(program_invocation_short_name) + ": " + text + "\n";
     // One write per line keeps it apart from the lines of other threads.
     ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
     (void)ignored;
+}
+
+void ReportFileFailure(const FileStatus& status)
+{
+    if (status.error != 0 && g_reportLines)
+        ReportLine(StatusText(ToStatus(status), true));
+}
+
+void ReportFileMissing(const std::string& what, const std::string& path)
+{
+    if (g_reportLines)
+        ReportLine(what + " not found: " + path);
 }

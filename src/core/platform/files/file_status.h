@@ -25,5 +25,17 @@ struct FileStatus {
 // the reason.
 Status ToStatus(const FileStatus& status);
 
-// Writes the English message of a failure to standard error (where TZ608_TRACE output goes).
+// Writes one line to standard error under the program's own name ("tz608: ...", "tz608ctl:
+// ...").
+void ReportLine(const std::string& text);
+
+// Writes the English message of a failure to standard error (where TZ608_TRACE output goes), as
+// ReportLine does.
 void ReportFileFailure(const FileStatus& status);
+// The same for a file that is not there at all; `what` says what kind of file ("macro file").
+void ReportFileMissing(const std::string& what, const std::string& path);
+
+// Turns the lines of those two off (and on again). tz608ctl prints what its commands return,
+// once each, and turns them off while it does; the window keeps them for the terminal it was
+// started from.
+void SetFileReportLines(bool on);

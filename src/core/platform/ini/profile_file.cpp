@@ -67,8 +67,7 @@ RequiredProfileFile LoadRequiredProfileFile(const std::string& path, size_t maxB
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         // The message says only that a file is missing; the terminal gets which one.
-        std::fprintf(stderr, "tz608: %s not found: %s\n", what, path.c_str());
-        std::fflush(stderr);
+        ReportFileMissing(what, path);
         return {ProfileDocument::Parse({}), {MessageId::ConfigFileMissing}};
     }
     LoadedProfileFile loaded = LoadProfileFile(path, maxBytes);

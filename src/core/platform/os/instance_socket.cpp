@@ -2,6 +2,7 @@
 
 #include "core/platform/files/private_folder.h"
 #include "core/platform/os/deadline.h"
+#include "core/platform/os/lock_file.h"
 #include "core/platform/os/own_socket.h"
 #include "core/platform/os/runtime_folder.h"
 #include "core/platform/os/socket_send.h"
@@ -50,16 +51,21 @@ InstanceAnswer AskRunningInstance(const std::string& request, int timeoutMs, std
     if (!IsPrivateInstanceFolder(folder))
         return InstanceAnswer::NotRunning;
     const std::string path = InstanceSocketPath(folder);
+    // Without a socket to talk to, a utility that still holds the instance lock runs all the
+    // same: it does not answer, which is not the same as running none.
+    auto gone = [&] {
+        return LockFileClaimed(path + ".lock") ? InstanceAnswer::NoAnswer
+                                               : InstanceAnswer::NotRunning;
+    };
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode))
-        return InstanceAnswer::NotRunning;
+        return gone();
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     const UniqueFd fd = ConnectOwnSocket(path, timeoutMs);
     // A socket file that nobody accepts on is what a killed utility leaves behind.
     if (!fd)
-        return errno == ETIMEDOUT || errno == EACCES ? InstanceAnswer::NoAnswer
-                                                     : InstanceAnswer::NotRunning;
+        return errno == ETIMEDOUT || errno == EACCES ? InstanceAnswer::NoAnswer : gone();
 
     const std::string line = request + "\n";
     if (SendAll(fd.Get(), std::vector<uint8_t>(line.begin(), line.end()),

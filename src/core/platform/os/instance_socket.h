@@ -3,9 +3,10 @@
 // The window side listens there; the command-line tool asks it to do things over it.
 //
 // Requests and replies are single lines: "show" is answered "shown"; "apply N" (N = 1..5) is
-// answered "applied", or "failed <reason>" when the window could not do it. The running utility
-// owns the profiles: "set N KEY=VALUE..." (keys as config.ini names them, values as numbers in
-// their ranges, separated by single spaces) changes profile N there and is answered "stored",
+// answered "applied", "unsaved <reason>" when the mouse got the profile but it could not be saved,
+// or "failed <reason>" when the window could not apply it. The running utility owns the
+// profiles: "set N KEY=VALUE..." (keys as config.ini names them, values as numbers in their
+// ranges, separated by single spaces) changes profile N there and is answered "stored",
 // "refused <reason>" when the profile may not take those values (nothing changed), or
 // "failed <reason>". "status" is answered "driving" while the utility has the mouse open, else
 // "waiting".
@@ -21,7 +22,9 @@ inline constexpr std::string_view SHOWN_REPLY = "shown";
 inline constexpr std::string_view APPLY_REQUEST = "apply "; // then the profile number
 inline constexpr std::string_view APPLIED_REPLY = "applied";
 inline constexpr std::string_view FAILED_REPLY = "failed "; // then the reason
-inline constexpr std::string_view SET_REQUEST = "set ";     // then the profile and the values
+// The profile reached the mouse, but saving it failed; then the reason.
+inline constexpr std::string_view UNSAVED_REPLY = "unsaved ";
+inline constexpr std::string_view SET_REQUEST = "set "; // then the profile and the values
 inline constexpr std::string_view STORED_REPLY = "stored";
 inline constexpr std::string_view REFUSED_REPLY = "refused "; // then the reason
 inline constexpr std::string_view STATUS_REQUEST = "status";

@@ -28,3 +28,15 @@ UniqueFd ClaimLockFile(const std::string& path, int* error)
     *error = LockExclusive(fd.Get());
     return *error == 0 ? std::move(fd) : UniqueFd();
 }
+
+bool LockFileClaimed(const std::string& path)
+{
+    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd)
+        return false;
+    // A shared claim, let go at once, is refused only while the exclusive one is held.
+    while (flock(fd.Get(), LOCK_SH | LOCK_NB) != 0)
+        if (errno != EINTR)
+            return errno == EWOULDBLOCK;
+    return false; // the descriptor's close lets it go
+}

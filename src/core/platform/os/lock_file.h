@@ -15,3 +15,7 @@ int LockExclusive(int fd);
 // descriptor and *error: EWOULDBLOCK when the claim is held elsewhere, EACCES when path is a
 // symbolic link or not a regular file of this user, otherwise the errno of the open.
 UniqueFd ClaimLockFile(const std::string& path, int* error);
+
+// True when another open of the lock file at path holds its claim (the process that made it
+// runs). Looks without creating the file; a missing or unreadable file is no claim.
+bool LockFileClaimed(const std::string& path);
