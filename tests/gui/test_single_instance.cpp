@@ -10,7 +10,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -100,18 +99,37 @@ TEST(SingleInstance, ASecondStartShowsTheFirstWindowAgainAndEndsWithoutOneOfItsO
     }
 }
 
+// A raw connection to the instance socket that sends nothing.
+int ConnectRaw(const QString& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 TEST(SingleInstance, TheLockDecidesAndASocketLeftByAKilledInstanceIsReplaced)
 {
     QTemporaryDir runtime;
     SingleInstance first(runtime.path());
     LeaveStaleSocket(first.SocketPath());
-    QLocalSocket probe;
-    probe.connectToServer(first.SocketPath());
-    ASSERT_FALSE(probe.waitForConnected(1000)) << "the leftover socket must not answer";
+    ASSERT_EQ(ConnectRaw(first.SocketPath()), -1) << "the leftover socket must not answer";
 
     ASSERT_EQ(first.Claim(), SingleInstance::Role::First);
-    probe.connectToServer(first.SocketPath());
-    EXPECT_TRUE(probe.waitForConnected(1000)) << "the first instance listens in its place";
+    const int probe = ConnectRaw(first.SocketPath());
+    EXPECT_GE(probe, 0) << "the first instance listens in its place";
+    if (probe >= 0)
+        close(probe);
+    struct stat info {};
+    ASSERT_EQ(lstat(QFile::encodeName(first.SocketPath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u) << "only the user may connect";
 
     SingleInstance second(runtime.path());
     EXPECT_EQ(second.Claim(), SingleInstance::Role::Second);
@@ -127,22 +145,6 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
-}
-
-// A raw connection to the instance socket that sends nothing.
-int ConnectRaw(const QString& path)
-{
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(path);
-    memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        if (fd >= 0)
-            close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // True once the other end closed the connection (without blocking).

@@ -5,16 +5,18 @@
 #include "core/platform/os/instance_socket.h"
 #include "core/platform/os/lock_file.h"
 #include "core/platform/os/own_socket.h"
+#include "core/platform/os/socket_send.h"
 
 #include <QDeadlineTimer>
-#include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
 #include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,7 +31,38 @@ QByteArray Line(std::string_view word)
     return Bytes(word) + '\n';
 }
 
+// How long an answer may wait for a client that does not read; it is one short line, which
+// only a client that sent thousands of requests unread can keep from going.
+constexpr int SEND_TIMEOUT_MS = 200;
+
 } // namespace
+
+// One client's connection: its socket, what it sent that is no whole line yet, and the clock
+// that closes it when it stays idle.
+class SingleInstance::Connection : public QObject {
+public:
+    Connection(UniqueFd socket, QObject* parent)
+        : QObject(parent), fd(std::move(socket)),
+          notifier(new QSocketNotifier(fd.Get(), QSocketNotifier::Read, this)),
+          idle(new QTimer(this))
+    {
+        idle->setSingleShot(true);
+    }
+    // The notifier goes before the descriptor it watches is closed.
+    ~Connection() override { delete notifier; }
+
+    bool Send(const QByteArray& bytes) const
+    {
+        return SendAll(fd.Get(), std::vector<uint8_t>(bytes.begin(), bytes.end()),
+                       SEND_TIMEOUT_MS) == 0;
+    }
+
+    UniqueFd fd;
+    QSocketNotifier* notifier;
+    QTimer* idle;
+    QByteArray received;
+    bool closed = false;
+};
 
 SingleInstance::SingleInstance(QString folder, QObject* parent)
     : QObject(parent), m_folder(folder.isEmpty() ? PrivateRuntimeFolder() : std::move(folder))
@@ -38,8 +71,10 @@ SingleInstance::SingleInstance(QString folder, QObject* parent)
 
 SingleInstance::~SingleInstance()
 {
-    if (m_server)
-        m_server->close();
+    // The socket file goes with the server, unless another file took its place meanwhile.
+    if (Listening())
+        unlink(SocketPath().toStdString().c_str());
+    delete m_listenNotifier;
 }
 
 QString SingleInstance::PrivateRuntimeFolder()
@@ -126,19 +161,14 @@ SingleInstance::Role SingleInstance::Claim()
     if (!m_lock)
         return error == EWOULDBLOCK ? Role::Second : Role::Unguarded;
 
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::AcceptConnections);
     Listen();
-    // Qt closes the server for good when an accept fails (no descriptor left, say), and removes
-    // the socket file; a cleaner of the runtime folder may remove it too. Either way: listen
-    // again, so that a flood of connections only ever pauses the server.
+    // The server pauses when an accept fails (no descriptor left, say), and a cleaner of the
+    // runtime folder may remove its socket file. Either way: listen again, so that a flood of
+    // connections only ever pauses the server.
     auto* watch = new QTimer(this);
     connect(watch, &QTimer::timeout, this, [this] {
-        if (m_server->isListening() && QFileInfo::exists(SocketPath()))
-            return;
-        m_server->close();
-        Listen();
+        if (!Listening())
+            Listen();
     });
     watch->start(RELISTEN_INTERVAL_MS);
     return Role::First;
@@ -147,85 +177,136 @@ SingleInstance::Role SingleInstance::Claim()
 void SingleInstance::Listen()
 {
     // Holding the lock, any socket file left here belongs to an instance that is gone, or to
-    // this one's server that stopped.
-    QLocalServer::removeServer(SocketPath());
-    if (!m_server->listen(SocketPath()) && !m_listenFailed)
-        qWarning("tz608: cannot listen on %s: %s", qPrintable(SocketPath()),
-                 qPrintable(m_server->errorString()));
-    m_listenFailed = !m_server->isListening();
+    // this one's server that stopped: the new one takes its place.
+    UniqueFd fd = ListenInstanceSocket(SocketPath().toStdString());
+    if (!fd) {
+        if (!m_listenFailed)
+            qWarning("tz608: cannot listen on %s: %s", qPrintable(SocketPath()),
+                     std::strerror(errno));
+        m_listenFailed = true;
+        return;
+    }
+    m_listenFailed = false;
+    delete m_listenNotifier;
+    m_listenFd = std::move(fd);
+    struct stat info {};
+    if (lstat(SocketPath().toStdString().c_str(), &info) == 0) {
+        m_socketDevice = info.st_dev;
+        m_socketInode = info.st_ino;
+    }
+    m_listenNotifier = new QSocketNotifier(m_listenFd.Get(), QSocketNotifier::Read, this);
+    connect(m_listenNotifier, &QSocketNotifier::activated, this,
+            &SingleInstance::AcceptConnections);
+}
+
+bool SingleInstance::Listening() const
+{
+    struct stat info {};
+    return m_listenNotifier && m_listenNotifier->isEnabled() &&
+           lstat(SocketPath().toStdString().c_str(), &info) == 0 && S_ISSOCK(info.st_mode) &&
+           info.st_dev == m_socketDevice && info.st_ino == m_socketInode;
 }
 
 void SingleInstance::AcceptConnections()
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    for (;;) {
+        UniqueFd fd(accept4(m_listenFd.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (!fd) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            // Anything but an empty queue (no descriptor left, say) would come back at once:
+            // the server pauses until the watch listens again.
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                m_listenNotifier->setEnabled(false);
+            return;
+        }
         // A connection beyond the few a user's requests need is closed at once, so that no
         // number of them can use up this process's descriptors.
-        if (m_connections >= MAX_CONNECTIONS ||
-            !SocketPeerIsOwnUser(static_cast<int>(socket->socketDescriptor()))) {
-            socket->abort();
+        if (m_connections >= MAX_CONNECTIONS || !SocketPeerIsOwnUser(fd.Get()))
             continue;
-        }
         ++m_connections;
-        connect(socket, &QLocalSocket::disconnected, this, [this] { --m_connections; });
+        auto* connection = new Connection(std::move(fd), this);
+        connect(connection->notifier, &QSocketNotifier::activated, this,
+                [this, connection] { Serve(connection); });
         // A connection that sends no request for a while is closed: the tool sends its line at
         // once, and an idle one would only hold a place.
-        auto* idle = new QTimer(socket);
-        idle->setSingleShot(true);
-        connect(idle, &QTimer::timeout, socket, &QLocalSocket::abort);
-        idle->start(IDLE_TIMEOUT_MS);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, idle] {
-            // Answering may take a while (an apply) and run other events meanwhile, in which the
-            // peer may go: the idle clock stops, and the socket is looked at only while it lives.
-            idle->stop();
-            const QPointer<QLocalSocket> alive(socket);
-            while (alive && socket->canReadLine()) {
-                const QByteArray line = socket->readLine(MAX_REQUEST_LINE);
-                if (line == Line(SHOW_REQUEST)) {
-                    socket->write(Line(SHOWN_REPLY));
-                    socket->flush();
-                    emit showRequested();
-                    continue;
-                }
-                QByteArray answer = AnswerApply(line);
-                if (answer.isEmpty() && alive)
-                    answer = AnswerOwnerRequest(line);
-                if (answer.isEmpty() || !alive)
-                    continue;
-                socket->write(answer);
-                socket->flush();
-            }
-            if (!alive)
-                return;
-            if (socket->bytesAvailable() > qint64(MAX_REQUEST_LINE))
-                socket->abort(); // no line of ours is this long
-            else
-                idle->start(IDLE_TIMEOUT_MS);
+        connect(connection->idle, &QTimer::timeout, this, [this, connection] {
+            --m_connections;
+            connection->closed = true;
+            connection->notifier->setEnabled(false);
+            connection->deleteLater();
         });
+        connection->idle->start(IDLE_TIMEOUT_MS);
     }
+}
+
+void SingleInstance::Serve(Connection* connection)
+{
+    if (connection->closed)
+        return;
+    // Answering may take a while (an apply) and run other events meanwhile: this connection is
+    // not served again, nor closed as idle, until it is done.
+    connection->idle->stop();
+    connection->notifier->setEnabled(false);
+    bool gone = false;
+    while (connection->received.size() <= qsizetype(MAX_REQUEST_LINE)) {
+        char buffer[MAX_REQUEST_LINE];
+        const ssize_t n = recv(connection->fd.Get(), buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) {
+            connection->received.append(buffer, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        gone = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        break;
+    }
+    // The lines that came before the peer went are still answered; writing to a peer that is
+    // gone fails harmlessly.
+    for (qsizetype end; !gone && (end = connection->received.indexOf('\n')) >= 0;) {
+        const QByteArray line = connection->received.left(end + 1);
+        connection->received.remove(0, end + 1);
+        if (line == Line(SHOW_REQUEST)) {
+            gone = !connection->Send(Line(SHOWN_REPLY));
+            emit showRequested();
+            continue;
+        }
+        const QByteArray answer = Answer(line);
+        if (!answer.isEmpty())
+            gone = !connection->Send(answer);
+    }
+    // No line of ours is this long.
+    if (gone || connection->received.size() >= qsizetype(MAX_REQUEST_LINE)) {
+        --m_connections;
+        connection->closed = true;
+        connection->deleteLater();
+        return;
+    }
+    connection->notifier->setEnabled(true);
+    connection->idle->start(IDLE_TIMEOUT_MS);
+}
+
+QByteArray SingleInstance::Answer(const QByteArray& line)
+{
+    const QByteArray answer = AnswerApply(line);
+    return answer.isEmpty() ? AnswerOwnerRequest(line) : answer;
 }
 
 bool SingleInstance::RequestShow(int timeoutMs)
 {
     // The first instance may be between taking the lock and listening: retry until the deadline.
-    QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
+    const QDeadlineTimer deadline(timeoutMs);
+    const std::string path = SocketPath().toStdString();
     for (;;) {
-        socket.connectToServer(SocketPath());
-        if (socket.waitForConnected(qMax<qint64>(1, deadline.remainingTime())))
-            break;
+        const int left = static_cast<int>(qMax<qint64>(1, deadline.remainingTime()));
+        if (const UniqueFd fd = ConnectOwnSocket(path, left)) {
+            std::string reply;
+            return ExchangeRequestLine(fd.Get(), std::string(SHOW_REQUEST), left, &reply) ==
+                       InstanceAnswer::Answered &&
+                   reply == SHOWN_REPLY;
+        }
         if (deadline.hasExpired())
             return false;
-        socket.abort();
         QThread::msleep(20);
     }
-    socket.write(Line(SHOW_REQUEST));
-    if (!socket.waitForBytesWritten(qMax<qint64>(1, deadline.remainingTime())))
-        return false;
-    while (!socket.canReadLine()) {
-        if (deadline.hasExpired() ||
-            !socket.waitForReadyRead(qMax<qint64>(1, deadline.remainingTime())))
-            return false;
-    }
-    return socket.readLine(64) == Line(SHOWN_REPLY);
 }

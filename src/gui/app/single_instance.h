@@ -16,7 +16,9 @@
 #include <functional>
 #include <vector>
 
-class QLocalServer;
+#include <sys/types.h>
+
+class QSocketNotifier;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -66,8 +68,15 @@ signals:
     void showRequested();
 
 private:
+    class Connection;
+
     void Listen();
+    // True while the listening socket is the file at SocketPath().
+    bool Listening() const;
     void AcceptConnections();
+    void Serve(Connection* connection);
+    // The answer to one request line; empty for a line that is no request.
+    QByteArray Answer(const QByteArray& line);
     // The answer to an "apply N" line; empty for a line that is no such request.
     QByteArray AnswerApply(const QByteArray& line);
     // The answer to a "set N ..." or "status" line; empty for a line that is no such request.
@@ -75,7 +84,10 @@ private:
 
     QString m_folder;
     UniqueFd m_lock;
-    QLocalServer* m_server = nullptr;
+    UniqueFd m_listenFd;
+    QSocketNotifier* m_listenNotifier = nullptr;
+    dev_t m_socketDevice = 0; // which file the listening socket is
+    ino_t m_socketInode = 0;
     int m_connections = 0;       // connections open now
     bool m_listenFailed = false; // said once, not on every retry
     ApplyHandler m_applyHandler;

@@ -9,9 +9,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -66,10 +68,16 @@ InstanceAnswer AskRunningInstance(const std::string& request, int timeoutMs, std
     // A socket file that nobody accepts on is what a killed utility leaves behind.
     if (!fd)
         return errno == ETIMEDOUT || errno == EACCES ? InstanceAnswer::NoAnswer : gone();
+    return ExchangeRequestLine(fd.Get(), request, MillisecondsLeft(deadline), reply);
+}
 
+InstanceAnswer ExchangeRequestLine(int fd, const std::string& request, int timeoutMs,
+                                   std::string* reply)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     const std::string line = request + "\n";
-    if (SendAll(fd.Get(), std::vector<uint8_t>(line.begin(), line.end()),
-                MillisecondsLeft(deadline)) != 0)
+    if (SendAll(fd, std::vector<uint8_t>(line.begin(), line.end()), MillisecondsLeft(deadline)) !=
+        0)
         return InstanceAnswer::NoAnswer;
 
     std::string received;
@@ -79,7 +87,7 @@ InstanceAnswer AskRunningInstance(const std::string& request, int timeoutMs, std
             *reply = received.substr(0, newline);
             return InstanceAnswer::Answered;
         }
-        pollfd readable{fd.Get(), POLLIN, 0};
+        pollfd readable{fd, POLLIN, 0};
         const int wait = MillisecondsLeft(deadline);
         const int ready = wait > 0 ? poll(&readable, 1, wait) : 0;
         if (ready < 0 && errno == EINTR)
@@ -87,7 +95,7 @@ InstanceAnswer AskRunningInstance(const std::string& request, int timeoutMs, std
         if (received.size() > MAX_REPLY || ready <= 0)
             return InstanceAnswer::NoAnswer;
         char buffer[MAX_REPLY];
-        const ssize_t n = recv(fd.Get(), buffer, sizeof buffer, MSG_DONTWAIT);
+        const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
         if (n == 0)
             return InstanceAnswer::NoAnswer;
         if (n > 0)
@@ -95,4 +103,32 @@ InstanceAnswer AskRunningInstance(const std::string& request, int timeoutMs, std
         else if (errno != EINTR && errno != EAGAIN)
             return InstanceAnswer::NoAnswer;
     }
+}
+
+UniqueFd ListenInstanceSocket(const std::string& path)
+{
+    // Bound under a name of its own, closed to others, then renamed into place: no moment
+    // exists in which the socket at path is open to anyone else or half made.
+    const std::string temporary = path + ".new";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (temporary.size() >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
+        return {};
+    }
+    std::memcpy(address.sun_path, temporary.c_str(), temporary.size() + 1);
+    UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd)
+        return {};
+    unlink(temporary.c_str());
+    if (bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        return {};
+    if (chmod(temporary.c_str(), 0600) != 0 || listen(fd.Get(), SOMAXCONN) != 0 ||
+        rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        unlink(temporary.c_str());
+        errno = error;
+        return {};
+    }
+    return fd;
 }

@@ -12,6 +12,8 @@
 // "waiting".
 #pragma once
 
+#include "core/platform/os/unique_fd.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -53,3 +55,14 @@ enum class InstanceAnswer {
 
 // Sends one request line to the running utility and waits up to timeoutMs for its answer line.
 InstanceAnswer AskRunningInstance(const std::string& request, int timeoutMs, std::string* reply);
+
+// Sends one request line on a connected socket and waits up to timeoutMs for the answer line:
+// Answered, or NoAnswer when none came in time, the peer went or the answer is too long.
+InstanceAnswer ExchangeRequestLine(int fd, const std::string& request, int timeoutMs,
+                                   std::string* reply);
+
+// Listens at path for connections of this user's processes: the socket file is open to its
+// owner only and replaces whatever file was there (the caller holds the instance lock, so that
+// can only be one a gone instance left). The descriptor does not block. None, with errno, when
+// the path is too long or the socket cannot be made.
+UniqueFd ListenInstanceSocket(const std::string& path);
