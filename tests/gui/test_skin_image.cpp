@@ -120,4 +120,33 @@ TEST(DecodeSkinImagesAhead, KeepsFoldersApartAndGivesWayToAReplacedFile)
     g_skinDir = saved;
 }
 
+// The mask decoded ahead at start is the one the outline is made from, whether the thread has
+// not got to it yet, is decoding it or is done; a mask replaced on disk since is read afresh.
+TEST(ReadSkinImage, TakesTheImageDecodedAheadWhileItIsTheFileOnDisk)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string saved = g_skinDir;
+    g_skinDir = dir.path().toStdString();
+    WriteSolidJpeg(dir.path() + "/main_mask.jpg", RED_COLOUR, 40, 30);
+    for (int round = 0; round < 10; ++round) {
+        DecodeSkinImagesAhead({"/main_over.jpg", "/main_mask.jpg"});
+        const QImage mask = ReadSkinImage("/main_mask.jpg");
+        EXPECT_EQ(mask.size(), QSize(40, 30));
+        EXPECT_TRUE(Near(mask.pixelColor(5, 5), RED_COLOUR));
+        FinishDecodingAhead();
+    }
+
+    DecodeSkinImagesAhead({"/main_mask.jpg"});
+    FinishDecodingAhead();
+    WriteSolidJpeg(dir.path() + "/new.jpg", BLUE_COLOUR, 20, 10);
+    ASSERT_EQ(::rename((dir.path() + "/new.jpg").toLocal8Bit().constData(),
+                       (dir.path() + "/main_mask.jpg").toLocal8Bit().constData()),
+              0);
+    const QImage replaced = ReadSkinImage("/main_mask.jpg");
+    EXPECT_EQ(replaced.size(), QSize(20, 10));
+    EXPECT_TRUE(Near(replaced.pixelColor(5, 5), BLUE_COLOUR));
+    g_skinDir = saved;
+}
+
 } // namespace

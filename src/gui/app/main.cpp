@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 
 namespace {
 
@@ -35,6 +36,11 @@ int main(int argc, char** argv)
             return 0;
         }
     }
+    // Decoded skin images are megabytes each, and some are decoded on a thread of their own.
+    // With a fixed threshold each lives in a mapping of its own that goes back to the system
+    // when the image is freed, instead of raising glibc's threshold so that later ones stay in
+    // an arena after they are freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     ChooseDisplayServer();
     CKPL_DUruvaApp app(argc, argv);
     return app.InitInstance();

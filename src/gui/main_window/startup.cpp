@@ -12,6 +12,7 @@
 #include "core/model/settings_model.h"
 #include "core/session/device_startup.h"
 #include "core/session/exit_driver.h"
+#include "core/session/hot_plug.h"
 #include "core/session/send_all.h"
 #include "core/skin/preview_thread.h"
 #include "gui/popups/message_box_qt.h"
@@ -60,6 +61,8 @@ bool CKPL_DUruvaDlg::OnInitDialog()
     // The device threads read the paths (the worker saves DPI_LEVEL into g_configPath), so
     // they are set before the threads start and stay as they are while the threads run.
     SetFilePaths();
+    // The mask and the first paint's images decode on a thread while the start goes on.
+    DecodeStartImagesAhead(!g_backgroundStart);
     UseQtTranslation(g_englishUi == 1);
     InstallDeviceCallbacks();
     StartDeviceThreads();

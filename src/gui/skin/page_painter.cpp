@@ -80,7 +80,8 @@ void DrawMainOverlays(QPainter& picture, const PageImages& images, const SkinLay
         if (g_dpiEnabled[i] == 1)
             CopyItem(picture, images.down, items, FIRST_DPI_SWITCH_ITEM + i);
     }
-    CopyItem(picture, images.down, items, g_wheelStatus == 0 ? FIRST_WHEEL_ITEM : FIRST_WHEEL_ITEM + 1);
+    CopyItem(picture, images.down, items,
+             g_wheelStatus == 0 ? FIRST_WHEEL_ITEM : FIRST_WHEEL_ITEM + 1);
 
     if (g_hoverMain >= FIRST_BUTTON_BOX_ITEM && g_hoverMain <= LAST_BUTTON_BOX_ITEM)
         CopyItem(picture, images.Over(), items, g_hoverMain + BUTTON_HIGHLIGHT_OFFSET);
@@ -220,6 +221,16 @@ void DecodePageImagesAhead()
     }
     names.emplace_back(BLUE_PREVIEW_IMAGE);
     names.emplace_back(DARK_PREVIEW_IMAGE);
+    DecodeSkinImagesAhead(std::move(names));
+}
+
+void DecodeStartImagesAhead(bool shown)
+{
+    std::vector<std::string> names = {MAIN_MASK_IMAGE};
+    if (shown) {
+        names.emplace_back(PAGE_IMAGE_NAMES[PAGE_MAIN][0]);
+        names.emplace_back(PAGE_IMAGE_NAMES[PAGE_MAIN][2]);
+    }
     DecodeSkinImagesAhead(std::move(names));
 }
 

@@ -58,6 +58,11 @@ PageImages LoadPageImages(int page);
 // each page find them decoded.
 void DecodePageImagesAhead();
 
+// At the start: decodes the main window's mask and, when the window is to be shown, the images
+// of its first paint (the main page's normal and down images) on a thread of their own, while
+// the rest of the start-up runs.
+void DecodeStartImagesAhead(bool shown);
+
 // Copies the item's rectangle of source to the same place of the picture. Parts of the item
 // outside the source copy nothing.
 void CopyItemImage(QPainter& picture, const QImage& source, const LayoutItem& item);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -45,6 +46,10 @@ constexpr size_t MAX_CACHED_IMAGES = 32;
 std::mutex g_cacheMutex;
 bool g_cacheEnabled = true;
 std::map<std::string, CachedImage> g_imageCache;
+// The path the thread that decodes ahead is decoding now: one who needs it waits for that
+// decode instead of decoding it a second time.
+std::string g_decodingAhead;
+std::condition_variable g_decodedAhead;
 
 std::thread g_aheadThread;
 std::atomic<bool> g_stopAhead{false};
@@ -68,11 +73,18 @@ std::optional<FileIdentity> IdentityOf(const std::string& path)
     return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
 }
 
-QImage LoadKept(const std::string& path)
+// Waits while the thread that decodes ahead decodes path. Called with the lock held.
+void WaitForDecodingAhead(std::unique_lock<std::mutex>& lock, const std::string& path)
+{
+    g_decodedAhead.wait(lock, [&] { return g_decodingAhead != path; });
+}
+
+QImage LoadKept(const std::string& path, bool ahead = false)
 {
     const std::optional<FileIdentity> identity = IdentityOf(path);
     {
-        std::lock_guard lock(g_cacheMutex);
+        std::unique_lock lock(g_cacheMutex);
+        WaitForDecodingAhead(lock, path);
         if (!identity) {
             g_imageCache.erase(path);
             return {};
@@ -82,10 +94,16 @@ QImage LoadKept(const std::string& path)
             if (found != g_imageCache.end() && found->second.identity == *identity)
                 return found->second.image;
         }
+        if (ahead)
+            g_decodingAhead = path;
     }
 
     QImage image = Decode(path);
     std::lock_guard lock(g_cacheMutex);
+    if (ahead) {
+        g_decodingAhead.clear();
+        g_decodedAhead.notify_all();
+    }
     if (!g_cacheEnabled)
         return image;
     if (!g_imageCache.contains(path) && g_imageCache.size() >= MAX_CACHED_IMAGES)
@@ -104,7 +122,21 @@ QImage LoadSkinImage(std::string_view name)
 QImage ReadSkinImage(std::string_view name)
 {
     const std::string path = g_skinDir + std::string(name);
-    return IdentityOf(path) ? Decode(path) : QImage();
+    const std::optional<FileIdentity> identity = IdentityOf(path);
+    if (!identity)
+        return {};
+    {
+        std::unique_lock lock(g_cacheMutex);
+        WaitForDecodingAhead(lock, path);
+        const auto found = g_imageCache.find(path);
+        if (found != g_imageCache.end()) {
+            QImage image = found->second.identity == *identity ? found->second.image : QImage();
+            g_imageCache.erase(found);
+            if (!image.isNull())
+                return image;
+        }
+    }
+    return Decode(path);
 }
 
 QSize ImageSize(const QImage& image)
@@ -130,7 +162,7 @@ void DecodeSkinImagesAhead(std::vector<std::string> names)
         for (const std::string& name : names) {
             if (g_stopAhead)
                 return;
-            LoadKept(folder + name);
+            LoadKept(folder + name, true);
         }
     });
 }

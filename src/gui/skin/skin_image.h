@@ -16,7 +16,8 @@
 // a replaced or rewritten file is decoded afresh.
 QImage LoadSkinImage(std::string_view name);
 
-// The same image, decoded for a single use and not kept (masks, read once for an outline).
+// The same image for a single use, not kept afterwards (masks, read once for an outline): one
+// decoded ahead is taken out of what is kept, any other is decoded for this use alone.
 QImage ReadSkinImage(std::string_view name);
 
 // Width and height of an image in pixels; (0, 0) for a null image.
@@ -27,8 +28,9 @@ QSize ImageSize(const QImage& image);
 void SetSkinImageCacheEnabled(bool enabled);
 
 // Decodes the named images of g_skinDir, in that order, on a thread of its own and keeps them,
-// so that their first paint finds them decoded. A paint that needs one of them first decodes it
-// itself. Replaces a decoding ahead that is still running.
+// so that their first paint finds them decoded. A paint that needs one of them before the thread
+// got to it decodes it itself; one that needs the image the thread is decoding waits for it.
+// Replaces a decoding ahead that is still running.
 void DecodeSkinImagesAhead(std::vector<std::string> names);
 
 // Stops the decoding ahead and waits for its thread; returns at once when none runs.

@@ -97,7 +97,7 @@ void ClipToShape(QPainter& painter, const QWidget* window)
 void ShapeMainWindow(QWidget* window)
 {
     // Read once for the outline, and not kept.
-    const QImage mask = ReadSkinImage("/main_mask.jpg");
+    const QImage mask = ReadSkinImage(MAIN_MASK_IMAGE);
     QSize size;
     QRegion outline;
     if (!mask.isNull()) {

@@ -12,6 +12,9 @@ class QWidget;
 // The lightest component value that still belongs to the window.
 constexpr int MASK_DARK_LIMIT = 100;
 
+// The main window's mask image in the skin folder.
+constexpr const char* MAIN_MASK_IMAGE = "/main_mask.jpg";
+
 // Size of the main window before the skin shapes it, and when neither its mask nor its main
 // page picture can be read.
 constexpr int FALLBACK_WINDOW_WIDTH = 800;
