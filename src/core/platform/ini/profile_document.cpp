@@ -158,10 +158,19 @@ std::vector<size_t> ProfileDocument::KeyLines(size_t header) const
 size_t ProfileDocument::FindKey(std::string_view section, std::string_view key) const
 {
     key = Trim(key);
+    if (key.empty())
+        return LineCount();
+    // One pass over the section's lines that ends at the first match: a layout file asks for
+    // hundreds of keys of one section.
     std::string scratch;
-    for (size_t i : KeyLines(FindSection(Trim(section))))
-        if (!key.empty() && EqualIgnoringAsciiCase(ParseKeyLine(LineText(i, scratch))->key, key))
+    for (size_t i = FindSection(Trim(section)) + 1; i < LineCount(); ++i) {
+        const std::string_view text = LineText(i, scratch);
+        if (SectionHeader(text))
+            break;
+        const auto keyLine = ParseKeyLine(text);
+        if (keyLine && EqualIgnoringAsciiCase(keyLine->key, key))
             return i;
+    }
     return LineCount();
 }
 
