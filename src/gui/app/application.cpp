@@ -15,7 +15,6 @@
 #include "gui/popups/message_box_qt.h"
 
 #include <QElapsedTimer>
-#include <QIcon>
 #include <QScreen>
 #include <QTimer>
 
@@ -98,7 +97,6 @@ int CKPL_DUruvaApp::InitInstance()
 
     // Closing the window does not end the utility by itself: only DestroyWindow does.
     setQuitOnLastWindowClosed(false);
-    setWindowIcon(QIcon(QStringLiteral(":/tz608.png")));
 
     CKPL_DUruvaDlg dialog;
     InstallQtMessageBoxHandler(&dialog);

@@ -16,6 +16,7 @@
 #include "core/session/send_all.h"
 #include "core/skin/preview_thread.h"
 #include "gui/popups/message_box_qt.h"
+#include "gui/skin/app_icon.h"
 #include "gui/skin/language_fonts.h"
 #include "gui/skin/page_painter.h"
 #include "gui/skin/qt_translation.h"
@@ -24,7 +25,7 @@
 #include "gui/tray/tray_icon.h"
 #include "gui/widgets/advanced_controls.h"
 
-#include <QIcon>
+#include <QApplication>
 #include <QPalette>
 
 namespace {
@@ -115,7 +116,9 @@ void CKPL_DUruvaDlg::LoadMacros()
 
 void CKPL_DUruvaDlg::SetAppIcon()
 {
-    setWindowIcon(QIcon(QStringLiteral(":/tz608.png")));
+    // The application's too: the message boxes and file dialogs show it.
+    QApplication::setWindowIcon(AppIcon());
+    setWindowIcon(AppIcon());
 }
 
 void CKPL_DUruvaDlg::SetFilePaths()

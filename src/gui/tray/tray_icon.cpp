@@ -6,6 +6,7 @@
 #include "gui/popups/app_profiles_dialog.h"
 #include "gui/popups/message_box_qt.h"
 #include "gui/popups/owner_drawn_menu.h"
+#include "gui/skin/app_icon.h"
 #include "gui/skin/x11_window.h"
 #include "gui/tray/status_notifier_item.h"
 
@@ -43,7 +44,7 @@ CTrayIcon::CTrayIcon(QWidget* window)
     // Qt draws the menu itself where the tray is an XEmbed one; a StatusNotifierItem host draws
     // its own.
     ApplyOwnerDrawnLook(m_menu);
-    const QIcon icon(QStringLiteral(":/tz608.png"));
+    const QIcon& icon = AppIcon();
     m_icon->setIcon(icon);
     m_icon->setContextMenu(m_menu);
     m_icon->setToolTip(window->windowTitle());
