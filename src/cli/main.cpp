@@ -44,6 +44,7 @@ const char USAGE[] =
     "  show [N] [--json]      profile N (1..5; default: the current one) as text, or as one\n"
     "                         JSON object of the keys for set and the values' names\n"
     "  get N KEY              one setting of profile N, as the number set takes\n"
+    "  names KEY              the names set takes for KEY besides numbers, one a line\n"
     "  set N KEY=VALUE...     change settings of profile N (see show); a running tz608\n"
     "                         changes it, sending it to the mouse when it is current\n"
     "  apply [--serve] [N]    make profile N current and send it to the mouse; with --serve\n"
@@ -190,6 +191,21 @@ int Show(std::vector<std::string> args)
     const bool current = profile == g_curConfig;
     std::fputs((json ? ProfileJson(profile, current) : ProfileText(profile, current)).c_str(),
                stdout);
+    return EXIT_OK;
+}
+
+int Names(const std::vector<std::string>& args)
+{
+    if (args.size() != 1)
+        return Usage("names needs a key");
+    const std::optional<size_t> key = ProfileKeyNamed(args[0]);
+    if (!key)
+        return Usage("unknown key \"" + args[0] + "\"");
+    // One a line: a macro name with a control character in it is left out.
+    for (const std::string& name : AcceptedValueNames(ProfileKeys()[*key]))
+        if (std::none_of(name.begin(), name.end(),
+                         [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+            std::printf("%s\n", name.c_str());
     return EXIT_OK;
 }
 
@@ -427,8 +443,8 @@ int main(int argc, char** argv)
             return Usage("status takes no arguments but --json");
         return PrintMouseStatus(!args.empty());
     }
-    if (command != "show" && command != "get" && command != "set" && command != "apply" &&
-        command != "export" && command != "import" && command != "app")
+    if (command != "show" && command != "get" && command != "names" && command != "set" &&
+        command != "apply" && command != "export" && command != "import" && command != "app")
         return Usage("unknown command \"" + command + "\"");
     if (!SetUpApplicationFolder())
         return EXIT_FAILED;
@@ -438,6 +454,8 @@ int main(int argc, char** argv)
         return Show(args);
     if (command == "get")
         return Get(args);
+    if (command == "names")
+        return Names(args);
     if (command == "set")
         return Set(args);
     if (command == "apply")

@@ -48,37 +48,42 @@ const char* WhatIsNamed(SettingNames kind)
 {
     switch (kind) {
     case SettingNames::Function:
-        return "function";
+        return "a function's name";
     case SettingNames::DpiStep:
-        return "DPI";
+        return "a DPI";
     case SettingNames::Wheel:
-        return "wheel direction";
+        return "a wheel direction";
     case SettingNames::LedMode:
-        return "LED mode";
+        return "an LED mode";
     case SettingNames::ReportRate:
-        return "report rate in Hz";
+        return "a report rate in Hz";
     case SettingNames::None:
         break;
     }
-    return "name";
+    return "a name";
 }
 
-// The names `set` takes for the key, each once, in the order of the languages and the values.
-std::string AcceptedNames(SettingNames kind)
+std::string AcceptedNames(const ProfileKey& key)
 {
+    std::string list;
+    for (const std::string& name : AcceptedValueNames(key))
+        list += (list.empty() ? "" : ", ") + JsonString(name);
+    return list;
+}
+
+} // namespace
+
+std::vector<std::string> AcceptedValueNames(const ProfileKey& key)
+{
+    const SettingNames kind = NamesOf(key);
     std::vector<std::string> accepted;
     for (const LayoutNames* names : Names().all)
         for (const auto& [value, name] : NamedValues(kind, *names))
             if (ValuesNamed(kind, name, Names().all).size() == 1 &&
                 std::find(accepted.begin(), accepted.end(), name) == accepted.end())
                 accepted.push_back(name);
-    std::string list;
-    for (const std::string& name : accepted)
-        list += (list.empty() ? "" : ", ") + JsonString(name);
-    return list;
+    return accepted;
 }
-
-} // namespace
 
 const LayoutNames& InterfaceNames()
 {
@@ -107,14 +112,14 @@ std::optional<int32_t> ValueByName(const ProfileKey& key, std::string_view text,
         return values[0];
     const std::string range = std::to_string(key.min) + ".." + std::to_string(key.max);
     if (values.empty()) {
-        *error = std::string(key.name) + ": no " + WhatIsNamed(kind) + " is called " +
-                 JsonString(text) + "; it takes " + AcceptedNames(kind) + " or a number " + range;
+        *error = std::string(key.name) + " needs a number " + range + " or " + WhatIsNamed(kind) +
+                 " (" + AcceptedNames(key) + "), not " + JsonString(text);
         return std::nullopt;
     }
     std::string numbers;
     for (const int32_t value : values)
         numbers += (numbers.empty() ? "" : ", ") + std::to_string(value);
-    *error = std::string(key.name) + ": " + JsonString(text) + " names more than one " +
-             WhatIsNamed(kind) + " (" + numbers + "); give the number instead";
+    *error = std::string(key.name) + ": " + JsonString(text) + " names more than one value (" +
+             numbers + "); give the number instead";
     return std::nullopt;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The interface language's names, as the window shows them.
 const LayoutNames& InterfaceNames();
@@ -17,6 +18,10 @@ const LayoutNames& InterfaceNames();
 // The name of `value` of the key in the interface language, for `show --json`: empty when it has
 // none, or when `set` would not read the name back as this very value.
 std::string ValueName(const ProfileKey& key, int32_t value);
+
+// The names `set` takes for the key (those that name one value only), each once: the interface
+// language's first, in value order; none for a key without names.
+std::vector<std::string> AcceptedValueNames(const ProfileKey& key);
 
 // The ValueNameReader of `set`: the value `text` names for the key in the interface language or in
 // English. A name that is unknown or names several values is refused in one line that lists the

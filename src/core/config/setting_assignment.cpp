@@ -53,7 +53,7 @@ std::optional<SettingAssignment> ParseAssignment(std::string_view text, std::str
         !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         error->clear();
         const std::optional<int32_t> named =
-            byName ? byName(*key, value, error) : std::optional<int32_t>();
+            byName && !value.empty() ? byName(*key, value, error) : std::optional<int32_t>();
         if (!named) {
             if (error->empty())
                 *error = std::string(key->name) + " needs a number " + range + ", not \"" +
