@@ -66,6 +66,22 @@ protected:
         return box;
     }
 
+    // Moves the main window near the screen's bottom, where a popup has no room below its box,
+    // clicks box `item` and waits for the popup that `find` finds (the ids of its windows). The
+    // box on the screen, and the popup's window id, empty when it did not come.
+    template <typename Find>
+    std::pair<std::array<int, 4>, std::string> ClickNearTheBottom(int item, Find find)
+    {
+        MoveWindow(100, 600);
+        if (HasFatalFailure())
+            return {};
+        const auto box = BoxOnScreen(item);
+        ClickItem(item);
+        std::vector<std::string> found;
+        WaitUntil([&] { return !(found = find()).empty(); });
+        return {box, found.empty() ? std::string() : found.front()};
+    }
+
     // The utility's visible windows of a size, other than the main window.
     std::vector<std::string> WindowsOfSize(int width, int height)
     {
@@ -123,16 +139,11 @@ TEST_F(IcewmSession, NearTheScreensBottomTheFunctionMenuOpensAboveItsBox)
     Start();
     if (HasFatalFailure() || IsSkipped())
         return;
-    MoveWindow(100, 600);
-    if (HasFatalFailure())
-        return;
-    const auto box = BoxOnScreen(MUTE_BOX);
-    ClickItem(MUTE_BOX);
-    std::vector<std::string> menus;
-    ASSERT_TRUE(WaitUntil([&] {
-        return !(menus = m_x->Windows({"--onlyvisible", "--name", "^MainMenuDlg$"})).empty();
-    })) << m_utility->Output();
-    const auto menu = Geometry(menus.front());
+    const auto [box, popup] = ClickNearTheBottom(MUTE_BOX, [&] {
+        return m_x->Windows({"--onlyvisible", "--name", "^MainMenuDlg$"});
+    });
+    ASSERT_FALSE(popup.empty()) << m_utility->Output();
+    const auto menu = Geometry(popup);
     EXPECT_FALSE(Overlap(menu, box)) << "menu " << menu[0] << "," << menu[1] << " " << menu[2]
                                      << "x" << menu[3] << " over the box at " << box[1];
     EXPECT_EQ(menu[1] + menu[3], box[1]) << "not right above the box";
@@ -146,15 +157,9 @@ TEST_F(IcewmSession, TheWarningIsADialogOfTheMainWindowAboveItsBoxAndOffTheTaskB
     Start();
     if (HasFatalFailure() || IsSkipped())
         return;
-    MoveWindow(100, 600);
-    if (HasFatalFailure())
-        return;
-    const auto box = BoxOnScreen(LEFT_CLICK_BOX);
-    ClickItem(LEFT_CLICK_BOX);
-    std::vector<std::string> warnings;
-    ASSERT_TRUE(WaitUntil([&] { return !(warnings = WindowsOfSize(420, 170)).empty(); }))
-        << m_utility->Output();
-    const std::string warning = warnings.front();
+    const auto [box, warning] =
+        ClickNearTheBottom(LEFT_CLICK_BOX, [&] { return WindowsOfSize(420, 170); });
+    ASSERT_FALSE(warning.empty()) << m_utility->Output();
 
     EXPECT_NE(X("xprop", {"-id", warning, "_NET_WM_STATE"}).find("_NET_WM_STATE_SKIP_TASKBAR"),
               std::string::npos);

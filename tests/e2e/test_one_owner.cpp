@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,17 @@ TEST_F(OwnerOnX, AHandEditWhileTheWindowHoldsUnappliedEditsIsOverridden)
         << m_utility->Output();
     EXPECT_EQ(Stored("Config2", "FIRE_TIME"), "100") << "the window's profile, whole";
     EXPECT_EQ(MouseWheel(), "0");
+}
+
+TEST_F(OwnerOnX, AHandEditOfTheMacroFileIsTaken)
+{
+    // One macro of all-zero bytes: a macro file read whole, whatever the shipped macros are.
+    const std::string macros =
+        "[Macros]\r\nmacroNum=1\r\n0=" + std::string(3 * 1064, '0') + "\r\n";
+    std::ofstream(AppDir() + "/Macro_EN.dat", std::ios::binary) << macros;
+    ASSERT_TRUE(Said("the macros were changed in")) << m_utility->Output();
+    EXPECT_NE(m_utility->Output().find("the window took them"), std::string::npos)
+        << m_utility->Output();
 }
 
 TEST(OwnerInTheBackground, SetSurvivesAnUnplugAndAReplug)

@@ -7,6 +7,7 @@
 #include "sim_process.h"
 #include "sway_session.h"
 #include "test_support.h"
+#include "x_display.h"
 
 #include <gtest/gtest.h>
 
@@ -72,13 +73,7 @@ protected:
 
     std::array<int, 4> Geometry(const std::string& id)
     {
-        std::istringstream lines(m_sway->Run("xdotool", {"getwindowgeometry", "--shell", id}));
-        std::array<int, 4> g{};
-        for (std::string line; std::getline(lines, line);)
-            for (auto [key, i] : {std::pair{"X=", 0}, {"Y=", 1}, {"WIDTH=", 2}, {"HEIGHT=", 3}})
-                if (line.rfind(key, 0) == 0)
-                    g[i] = std::stoi(line.substr(std::string(key).size()));
-        return g;
+        return ParseWindowGeometry(m_sway->Run("xdotool", {"getwindowgeometry", "--shell", id}));
     }
 
     TempDir m_temp;

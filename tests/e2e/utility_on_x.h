@@ -120,13 +120,7 @@ public:
     // A window's position and size on the screen: x, y, width, height.
     std::array<int, 4> Geometry(const std::string& id)
     {
-        std::istringstream lines(m_x->Run("xdotool", {"getwindowgeometry", "--shell", id}));
-        std::array<int, 4> g{};
-        for (std::string line; std::getline(lines, line);)
-            for (auto [key, i] : {std::pair{"X=", 0}, {"Y=", 1}, {"WIDTH=", 2}, {"HEIGHT=", 3}})
-                if (line.rfind(key, 0) == 0)
-                    g[i] = std::stoi(line.substr(std::string(key).size()));
-        return g;
+        return ParseWindowGeometry(m_x->Run("xdotool", {"getwindowgeometry", "--shell", id}));
     }
 
     // An item's x, y, width and height relative to the window, from a section of an English

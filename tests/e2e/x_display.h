@@ -8,6 +8,7 @@
 
 #include "child_process.h"
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -16,6 +17,19 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// A window's position and size (x, y, width, height) from what `xdotool getwindowgeometry --shell`
+// printed.
+inline std::array<int, 4> ParseWindowGeometry(const std::string& xdotoolShell)
+{
+    std::istringstream lines(xdotoolShell);
+    std::array<int, 4> g{};
+    for (std::string line; std::getline(lines, line);)
+        for (auto [key, i] : {std::pair{"X=", 0}, {"Y=", 1}, {"WIDTH=", 2}, {"HEIGHT=", 3}})
+            if (line.rfind(key, 0) == 0)
+                g[i] = std::stoi(line.substr(std::string(key).size()));
+    return g;
+}
 
 class XDisplay {
 public:

@@ -184,7 +184,7 @@ bool IsWholeUserMacroFile(const ProfileDocument& file)
 
 } // namespace
 
-Status ImportMacroFile(const std::string& path)
+Status ReadWholeUserMacros(const std::string& path, MacroTable& table, int& count)
 {
     // Read once, never blocking: a pipe or a device chosen by mistake is refused instead of
     // hanging the window.
@@ -198,16 +198,27 @@ Status ImportMacroFile(const std::string& path)
     const ProfileDocument file = ProfileDocument::Parse(bytes.bytes);
     if (!IsWholeUserMacroFile(file))
         return {MessageId::MacroImportNotMacros, {path}};
+    std::atomic<int16_t> read{0};
+    count = DecodeMacroFile(file, table, read, MAX_USER_MACROS);
+    return {};
+}
 
+void TakeUserMacroTable(const MacroTable& table, int count)
+{
+    count = std::clamp(count, 0, MAX_USER_MACROS);
+    std::lock_guard lock(g_macroMutex);
+    std::copy_n(table.begin(), count, g_macros.begin());
+    g_macroCount = int16_t(count);
+}
+
+Status ImportMacroFile(const std::string& path)
+{
     // Decoded into a scratch table first: the user's macros change in one step, or not at all.
     MacroTable scratch{};
-    std::atomic<int16_t> count{0};
-    const int n = DecodeMacroFile(file, scratch, count, MAX_USER_MACROS);
-    {
-        std::lock_guard lock(g_macroMutex);
-        std::copy_n(scratch.begin(), n, g_macros.begin());
-        g_macroCount = int16_t(n);
-    }
+    int n = 0;
+    if (const Status read = ReadWholeUserMacros(path, scratch, n); !read)
+        return read;
+    TakeUserMacroTable(scratch, n);
     g_currentMacro = n > 0 ? n - 1 : 0;
     return {};
 }

@@ -44,6 +44,15 @@ Status ReplaceUserMacros(const std::string& path);
 // they are and answers why.
 Status ImportMacroFile(const std::string& path);
 
+// Reads the user macros of a macro file read whole, as ImportMacroFile takes it, into the first
+// records of `table` and their number into `count`, changing nothing else. Anything else leaves
+// both as they were and answers why, in ImportMacroFile's words.
+Status ReadWholeUserMacros(const std::string& path, MacroTable& table, int& count);
+
+// Replaces the user macros with the first `count` records of `table` in one step, under
+// g_macroMutex. The selection stays as it is.
+void TakeUserMacroTable(const MacroTable& table, int count);
+
 // Reads both tables a process that plays macros needs: the user macros of g_macroFilePath (as
 // ReadUserMacroFile) and the presets. The statuses of the two reads, in that order.
 std::vector<Status> ReadMacroTables();

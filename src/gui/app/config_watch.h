@@ -1,8 +1,10 @@
-// Watches config.ini while the utility runs, so that a change another program makes to it (an
-// editor, a sync tool) reaches the window and the mouse: see StoredProfileWatch.
+// Watches config.ini and the user macro file while the utility runs, so that a change another
+// program makes to them (an editor, a sync tool) reaches the window and the mouse: see
+// StoredProfileWatch and StoredMacroWatch.
 #pragma once
 
 #include "core/session/resident_owner.h"
+#include "core/session/stored_macro_watch.h"
 
 #include <QObject>
 #include <QString>
@@ -14,7 +16,8 @@ class QTimer;
 class ConfigWatch : public QObject {
     Q_OBJECT
 public:
-    // Starts watching g_configPath; the window is repainted after a change it takes.
+    // Starts watching g_configPath and g_macroFilePath (whichever language's file that is); the
+    // window is repainted after a change it takes.
     explicit ConfigWatch(CKPL_DUruvaDlg* window);
 
 private:
@@ -22,10 +25,12 @@ private:
     // the change looked at once the writes of a moment are over.
     void Changed();
     void FollowChange();
+    void FollowMacroChange();
+    void WatchFiles();
 
     CKPL_DUruvaDlg* m_window;
-    QString m_path;
     QFileSystemWatcher* m_watcher;
     QTimer* m_settle;
     StoredProfileWatch m_stored;
+    StoredMacroWatch m_macros;
 };

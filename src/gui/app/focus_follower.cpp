@@ -13,6 +13,7 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -40,9 +41,9 @@ void FocusFollower::OnFocus()
 {
     if (m_window.IsDestroyed())
         return;
-    const LoadedAppProfiles loaded = LoadAppProfiles(AppProfilesPath());
+    const AppProfiles& rules = Rules();
     // Without rules nothing is read, so the process list costs nothing while unused.
-    if (loaded.profiles.rules.empty() && loaded.profiles.defaultProfile == 0 && !m_notifier)
+    if (rules.rules.empty() && rules.defaultProfile == 0 && !m_notifier)
         return;
     std::optional<FocusedApp> app = m_source->Read();
     if (m_source->Lost() && m_notifier) {
@@ -53,23 +54,38 @@ void FocusFollower::OnFocus()
     // ending is no change of focus.
     if (app && !m_notifier)
         std::erase_if(app->names, [&](const std::string& name) {
-            return RuleProfileFor(loaded.profiles, FocusedApp{{name}, 0}) == 0;
+            return RuleProfileFor(rules, FocusedApp{{name}, 0}) == 0;
         });
     if (!app || app == m_last)
         return;
     m_last = app;
-    if (loaded.profiles.rules.empty() && loaded.profiles.defaultProfile == 0)
+    if (rules.rules.empty() && rules.defaultProfile == 0)
         return;
     const bool own = app->pid == getpid();
     const bool edits = !own && DiffersFromStoredProfile(g_configPath, g_curConfig);
     const AppSwitchDecision decision =
-        DecideAppSwitch(loaded.profiles, *app, own, edits, g_curConfig, m_state);
+        DecideAppSwitch(rules, *app, own, edits, g_curConfig, m_state);
     TraceLine("application profiles: " + decision.why);
     if (decision.profile != 0)
         Switch(decision.profile, *app);
-    if (decision.profile != 0 && loaded.profiles.notify)
+    if (decision.profile != 0 && rules.notify)
         NotifyProfileSwitch(decision.profile, app->names.empty() ? "" : app->names.front(),
                             g_englishUi == 1);
+}
+
+const AppProfiles& FocusFollower::Rules()
+{
+    const std::string path = AppProfilesPath();
+    struct stat info {};
+    std::array<int64_t, 5> stamp{};
+    if (stat(path.c_str(), &info) == 0)
+        stamp = {int64_t(info.st_dev), int64_t(info.st_ino), int64_t(info.st_size),
+                 int64_t(info.st_mtim.tv_sec), int64_t(info.st_mtim.tv_nsec)};
+    if (stamp != m_rulesStamp) {
+        m_rules = LoadAppProfiles(path).profiles;
+        m_rulesStamp = stamp;
+    }
+    return m_rules;
 }
 
 // As a click on the profile's button followed by Apply.

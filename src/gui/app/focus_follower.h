@@ -1,15 +1,20 @@
 // Profiles that follow the application in focus, in the running utility (window or background):
 // the session's focus source is watched, and at each change of the focused application the rules
-// of app-profiles.ini (read again each time) may make another profile current and send it.
+// of app-profiles.ini (read again whenever the file changed) may make another profile current and
+// send it.
 #pragma once
 
+#include "core/config/app_profiles.h"
 #include "core/platform/desktop/focus_source.h"
 #include "core/session/app_switch.h"
 
 #include <QObject>
 #include <QTimer>
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 class CKPL_DUruvaDlg;
 class QSocketNotifier;
@@ -21,6 +26,8 @@ public:
 private:
     void OnFocus();
     void Switch(int32_t profile, const FocusedApp& app);
+    // The rules as app-profiles.ini holds them now; the file is read only when it changed.
+    const AppProfiles& Rules();
 
     CKPL_DUruvaDlg& m_window;
     std::unique_ptr<FocusSource> m_source;
@@ -28,4 +35,6 @@ private:
     QTimer m_timer; // for a source read on a timer
     std::optional<FocusedApp> m_last;
     AppSwitchState m_state;
+    AppProfiles m_rules;
+    std::optional<std::array<int64_t, 5>> m_rulesStamp; // the file's identity, size and time
 };

@@ -150,9 +150,14 @@ private:
 private:
     void ConnectMacroPanel();
     void OnMacroPanelItem(int item);
-    // After the macro table was replaced (import, reset, language switch) or when the panel is
-    // shown: keeps the selection within the table, fills the name list anew and shows the panel.
+
+public:
+    // After the macro table was replaced (import, reset, language switch, a change another
+    // program made to the macro file) or when the panel is shown: keeps the selection within the
+    // table, fills the name list anew and shows the panel.
     void RefreshMacroPanel();
+
+private:
     // Fills the name list from the table, for a change of its names, with the selected macro
     // current.
     void ShowMacroNames();

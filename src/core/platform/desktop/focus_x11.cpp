@@ -1,5 +1,7 @@
 #include "core/platform/desktop/focus_x11.h"
 
+#include "core/platform/desktop/xcb_property.h"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -8,46 +10,17 @@
 
 namespace {
 
-template <typename T> struct Freed {
-    T* p;
-    explicit Freed(T* reply) : p(reply) {}
-    ~Freed() { std::free(p); }
-    Freed(const Freed&) = delete;
-    Freed& operator=(const Freed&) = delete;
-};
-
-xcb_atom_t InternAtom(xcb_connection_t* c, const char* name)
+// The first 32-bit item of a window's property of `type`; 0 when it is not set.
+uint32_t FirstItem(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
 {
-    Freed reply(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-    return reply.p ? reply.p->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
-// The property's value, at most `longs` 32-bit units of it; empty when it is not there.
-std::string Property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t atom, xcb_atom_t type,
-                     uint32_t longs)
-{
-    Freed reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom, type, 0, longs), nullptr));
-    if (!reply.p || reply.p->type == XCB_ATOM_NONE)
-        return {};
-    const char* value = static_cast<const char*>(xcb_get_property_value(reply.p));
-    const int length = xcb_get_property_value_length(reply.p);
-    return length > 0 ? std::string(value, static_cast<size_t>(length)) : std::string();
-}
-
-uint32_t Cardinal(const std::string& value)
-{
-    uint32_t n = 0;
-    if (value.size() >= sizeof n)
-        std::memcpy(&n, value.data(), sizeof n);
-    return n;
+    const std::vector<uint32_t> items = PropertyItems(c, window, property, type, 1);
+    return items.empty() ? 0 : items.front();
 }
 
 // WM_CLASS: the instance and the class, each ending in a NUL; the empty ones left out.
 std::vector<std::string> WmClass(xcb_connection_t* c, xcb_window_t window)
 {
-    const std::string wmClass = Property(c, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 64);
+    const std::string wmClass = PropertyBytes(c, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 64);
     std::vector<std::string> names;
     for (size_t start = 0; start < wmClass.size();) {
         size_t end = wmClass.find('\0', start);
@@ -97,10 +70,11 @@ public:
             std::free(event);
         if (Lost() || m_active == XCB_ATOM_NONE)
             return std::nullopt;
-        const std::string active = Property(m_c, m_root, m_active, XCB_ATOM_WINDOW, 1);
+        const std::vector<uint32_t> active =
+            PropertyItems(m_c, m_root, m_active, XCB_ATOM_WINDOW, 1);
         if (active.empty())
             return std::nullopt; // a window manager without the property
-        return Describe(Cardinal(active));
+        return Describe(active.front());
     }
 
 private:
@@ -110,7 +84,7 @@ private:
         if (window == XCB_WINDOW_NONE)
             return app;
         app.names = WmClass(m_c, window);
-        app.pid = static_cast<pid_t>(Cardinal(Property(m_c, window, m_pid, XCB_ATOM_CARDINAL, 1)));
+        app.pid = static_cast<pid_t>(FirstItem(m_c, window, m_pid, XCB_ATOM_CARDINAL));
         if (std::string exe = ExecutableName(app.pid); !exe.empty())
             app.names.push_back(std::move(exe));
         return app;
@@ -137,11 +111,10 @@ std::vector<std::string> X11WindowClasses(const char* display)
     xcb_connection_t* c = Connect(display, root);
     if (!c)
         return {};
-    const std::string list =
-        Property(c, root, InternAtom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 4096);
     std::vector<std::string> classes;
-    for (size_t at = 0; at + 4 <= list.size(); at += 4) {
-        std::vector<std::string> names = WmClass(c, Cardinal(list.substr(at, 4)));
+    for (const uint32_t window :
+         PropertyItems(c, root, InternAtom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 4096)) {
+        std::vector<std::string> names = WmClass(c, window);
         if (!names.empty())
             classes.push_back(names.back());
     }
