@@ -1,5 +1,6 @@
 #include "cli/app_command.h"
 
+#include "cli/json.h"
 #include "cli/status_line.h"
 #include "cli/usage.h"
 #include "core/config/app_profiles.h"
@@ -17,25 +18,6 @@ int Written(const FileStatus& status)
     return EXIT_FAILED;
 }
 
-// A JSON string: quotes, backslashes and control characters escaped.
-std::string Json(const std::string& text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
 int List(bool json)
 {
     const LoadedAppProfiles loaded = LoadAppProfiles(AppProfilesPath());
@@ -51,7 +33,7 @@ int List(bool json)
     if (json) {
         out = "{\"rules\": {";
         for (size_t i = 0; i < profiles.rules.size(); ++i)
-            out += (i ? ", " : "") + Json(profiles.rules[i].name) + ": " +
+            out += (i ? ", " : "") + JsonString(profiles.rules[i].name) + ": " +
                    std::to_string(profiles.rules[i].profile);
         out += "}, \"default\": ";
         out += profiles.defaultProfile ? std::to_string(profiles.defaultProfile) : "null";

@@ -1,5 +1,7 @@
 #include "cli/device_status.h"
 
+#include "cli/json.h"
+
 #include "core/device/device_link.h"
 #include "core/platform/hid/hid.h"
 
@@ -91,9 +93,32 @@ std::string Fix(const std::string& devnode)
            UDEV_RULE_STEPS + "\n";
 }
 
+std::string CollectionJson(const HidCaps& caps)
+{
+    const std::string role = Role(caps);
+    const std::string channel = role.find("read") != std::string::npos    ? "\"read\""
+                                : role.find("write") != std::string::npos ? "\"write\""
+                                                                          : "null";
+    return "{\"usage_page\": " + std::to_string(caps.usagePage) +
+           ", \"usage\": " + std::to_string(caps.usage) +
+           ", \"input_bytes\": " + std::to_string(caps.inputReportByteLength) +
+           ", \"feature_bytes\": " + std::to_string(caps.featureReportByteLength) +
+           ", \"channel\": " + channel + "}";
+}
+
+// One interface as JSON: where it is, its collections, whether it can be opened and why not.
+std::string InterfaceJson(const std::string& location, bool hidraw, const std::string& collections,
+                          bool canOpen, const std::string& problem)
+{
+    return "{\"location\": " + JsonString(location) +
+           ", \"kind\": " + (hidraw ? "\"hidraw\"" : "\"virtual\"") + ", \"collections\": [" +
+           collections + "], \"can_open\": " + (canOpen ? "true" : "false") +
+           ", \"problem\": " + (problem.empty() ? "null" : JsonString(problem)) + "}";
+}
+
 } // namespace
 
-MouseStatus DescribeMouseStatus(std::string* text, bool ownUtilityDrives)
+MouseStatus DescribeMouseStatus(std::string* text, bool ownUtilityDrives, bool json)
 {
     std::map<std::string, Node> nodes; // by location, hidraw nodes before virtual mice
     std::vector<std::string> order;
@@ -117,31 +142,42 @@ MouseStatus DescribeMouseStatus(std::string* text, bool ownUtilityDrives)
     std::string out =
         "TZ-608 mouse, USB ID " + Hex4(DEVICE_VENDOR_ID) + ":" + Hex4(DEVICE_PRODUCT_ID) + "\n";
     bool allUsable = true;
+    std::string interfaces; // JSON
     for (const std::string& location : order) {
         const Node& node = nodes[location];
         const bool hidraw = node.firstPath.rfind("hidraw:", 0) == 0;
         out += "  " + location + (hidraw ? " (hidraw)" : " (virtual mouse)") + "\n";
-        for (size_t i = 0; i < node.collections.size(); ++i)
+        std::string collections;
+        for (size_t i = 0; i < node.collections.size(); ++i) {
             out += CollectionLine(i + 1, node.collections[i]);
+            collections += (i ? ", " : "") + CollectionJson(node.collections[i]);
+        }
         const int error = OpenError(hidraw, location);
+        std::string problem;
         if (error == 0 && DrivenByAProcess(node.firstPath)) {
             if (ownUtilityDrives) {
                 out += "    can be opened: yes, driven by this user's running tz608\n";
             } else {
                 allUsable = false;
-                out += "    can be opened: no (busy: another running TZ-608 driver drives it, "
-                       "such as the utility of another session)\n";
+                problem = "busy: another running TZ-608 driver drives it, such as the utility of "
+                          "another session";
+                out += "    can be opened: no (" + problem + ")\n";
             }
         } else if (error == 0) {
             out += "    can be opened: yes\n";
         } else {
             allUsable = false;
-            out += std::string("    can be opened: no (") + std::strerror(error) + ")\n";
+            problem = std::strerror(error);
+            out += "    can be opened: no (" + problem + ")\n";
             if (HidIsPermissionError(error))
                 out += Fix(location);
         }
+        interfaces += (interfaces.empty() ? "" : ", ") +
+                      InterfaceJson(location, hidraw, collections, problem.empty(), problem);
     }
     for (const HidUnreachableMouse& mouse : refused) {
+        interfaces += (interfaces.empty() ? "" : ", ") +
+                      InterfaceJson(mouse.location, false, "", false, std::strerror(mouse.error));
         out += "  " + mouse.location + " (virtual mouse)\n";
         out += std::string("    can be opened: no (") + std::strerror(mouse.error) + ")\n";
         struct stat info {};
@@ -154,8 +190,16 @@ MouseStatus DescribeMouseStatus(std::string* text, bool ownUtilityDrives)
     }
     if (order.empty() && refused.empty())
         out += "  not found: no hidraw node and no virtual mouse with this ID\n";
+    const MouseStatus status =
+        order.empty() ? (refused.empty() ? MouseStatus::Missing : MouseStatus::Unusable)
+                      : (allUsable ? MouseStatus::Usable : MouseStatus::Unusable);
+    if (json) {
+        const char* word = status == MouseStatus::Usable    ? "usable"
+                           : status == MouseStatus::Missing ? "missing"
+                                                            : "unusable";
+        out = "{\"usb_id\": \"" + Hex4(DEVICE_VENDOR_ID) + ":" + Hex4(DEVICE_PRODUCT_ID) +
+              "\", \"status\": \"" + word + "\", \"interfaces\": [" + interfaces + "]}\n";
+    }
     *text = out;
-    if (order.empty())
-        return refused.empty() ? MouseStatus::Missing : MouseStatus::Unusable;
-    return allUsable ? MouseStatus::Usable : MouseStatus::Unusable;
+    return status;
 }

@@ -11,6 +11,7 @@ enum class MouseStatus {
               // process (another session's utility) drives it
 };
 
-// Writes the report into *text. ownUtilityDrives: this user's running utility has the mouse
-// open, so a node held by a process is held by it.
-MouseStatus DescribeMouseStatus(std::string* text, bool ownUtilityDrives);
+// Writes the report into *text, as lines or (json) as one JSON object with the same facts.
+// ownUtilityDrives: this user's running utility has the mouse open, so a node held by a process
+// is held by it.
+MouseStatus DescribeMouseStatus(std::string* text, bool ownUtilityDrives, bool json = false);

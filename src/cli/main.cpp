@@ -7,6 +7,7 @@
 #include "cli/profile_text.h"
 #include "cli/status_line.h"
 #include "cli/usage.h"
+#include "cli/value_names.h"
 #include "core/config/autostart.h"
 #include "core/config/profile_export.h"
 #include "core/config/profile_import.h"
@@ -15,6 +16,7 @@
 #include "core/config/setting_assignment.h"
 #include "core/model/app_folder.h"
 #include "core/model/settings_model.h"
+#include "core/platform/files/atomic_file.h"
 #include "core/platform/os/instance_socket.h"
 
 #include <algorithm>
@@ -38,25 +40,34 @@ const char USAGE[] =
     "Usage: tz608ctl COMMAND [ARGUMENTS]\n"
     "\n"
     "Commands:\n"
-    "  status                 the mouse's interfaces and whether they can be opened\n"
-    "  show [N]               profile N (1..5; default: the current one) as text\n"
+    "  status [--json]        the mouse's interfaces and whether they can be opened\n"
+    "  show [N] [--json]      profile N (1..5; default: the current one) as text, or as one\n"
+    "                         JSON object of the keys for set and the values' names\n"
+    "  get N KEY              one setting of profile N, as the number set takes\n"
+    "  names KEY              the names set takes for KEY besides numbers, one a line\n"
     "  set N KEY=VALUE...     change settings of profile N (see show); a running tz608\n"
     "                         changes it, sending it to the mouse when it is current\n"
     "  apply [--serve] [N]    make profile N current and send it to the mouse; with --serve\n"
     "                         and no running tz608, then serve the mouse's buttons until\n"
     "                         it is unplugged or Ctrl-C\n"
-    "  export N FILE          write profile N into the profile file FILE\n"
+    "  export N FILE          write profile N into the profile file FILE (-: standard output)\n"
     "  import FILE N          store the profile of the profile file FILE as profile N\n"
+    "                         (-: read the profile file from standard input)\n"
     "  autostart on|off       start tz608 in the background at login, or not\n"
     "  app list [--json]      the profiles that follow the application in focus\n"
     "  app add NAME N         profile N while NAME has the focus (a window class, a Wayland\n"
     "                         app id or an executable name, any case)\n"
     "  app remove NAME        no rule for NAME\n"
     "  app default N|none     the profile for applications without a rule\n"
+    "  --version              the version\n"
     "\n"
     "Keys for set: K0..K6 (button functions 0..54), DPI_LEVEL (0..3), DPI_SET0..3 (0..11),\n"
     "DPI_SET_EN0..3 (0, 1), WHEEL_STATUS (0, 1), LED_STATUS (0..3), DPI_SPEED (0..9),\n"
     "WHEEL_SPEED (0..9), USB_SPEED (0..3), FIRE_TIME (0..300), MACRO_MODE2 (0, 1).\n"
+    "Some values also go by the name the window shows, in its language or in English, in any\n"
+    "case: a function (K1=\"Volume Up\", K2=back, a user macro by its name), a DPI step by\n"
+    "its DPI (DPI_SET0=1600), the report rate in Hz (USB_SPEED=1000), the wheel direction\n"
+    "(WHEEL_STATUS=reverse) and the LED mode (LED_STATUS=steady).\n"
     "\n"
     "Macros, multimedia keys, program starts and the DPI and report-rate buttons are\n"
     "carried out by a running utility: start it at login with `tz608 --background`\n"
@@ -90,7 +101,7 @@ int SaveFailed(const FileStatus& status)
     return EXIT_FAILED;
 }
 
-int PrintMouseStatus()
+int PrintMouseStatus(bool json)
 {
     std::string reply;
     const bool ownUtilityDrives =
@@ -98,7 +109,7 @@ int PrintMouseStatus()
             InstanceAnswer::Answered &&
         reply == DRIVING_REPLY;
     std::string text;
-    const MouseStatus status = DescribeMouseStatus(&text, ownUtilityDrives);
+    const MouseStatus status = DescribeMouseStatus(&text, ownUtilityDrives, json);
     std::fputs(text.c_str(), stdout);
     switch (status) {
     case MouseStatus::Usable:
@@ -156,8 +167,19 @@ std::optional<int> ChangeThroughRunningUtility(int32_t profile,
     return EXIT_FAILED;
 }
 
-int Show(const std::vector<std::string>& args)
+// Takes the option out of args; whether it was there.
+bool TakeOption(std::vector<std::string>& args, const char* option)
 {
+    const auto found = std::find(args.begin(), args.end(), option);
+    if (found == args.end())
+        return false;
+    args.erase(found);
+    return true;
+}
+
+int Show(std::vector<std::string> args)
+{
+    const bool json = TakeOption(args, "--json");
     int32_t profile = 0;
     if (const int status = ProfileOrCurrent("show", args, &profile); status != EXIT_OK)
         return status;
@@ -166,7 +188,42 @@ int Show(const std::vector<std::string>& args)
         PrintStatus(loaded, English());
         return EXIT_FAILED;
     }
-    std::fputs(ProfileText(profile, profile == g_curConfig).c_str(), stdout);
+    const bool current = profile == g_curConfig;
+    std::fputs((json ? ProfileJson(profile, current) : ProfileText(profile, current)).c_str(),
+               stdout);
+    return EXIT_OK;
+}
+
+int Names(const std::vector<std::string>& args)
+{
+    if (args.size() != 1)
+        return Usage("names needs a key");
+    const std::optional<size_t> key = ProfileKeyNamed(args[0]);
+    if (!key)
+        return Usage("unknown key \"" + args[0] + "\"");
+    // One a line: a macro name with a control character in it is left out.
+    for (const std::string& name : AcceptedValueNames(ProfileKeys()[*key]))
+        if (std::none_of(name.begin(), name.end(),
+                         [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+            std::printf("%s\n", name.c_str());
+    return EXIT_OK;
+}
+
+int Get(const std::vector<std::string>& args)
+{
+    int32_t profile = 0;
+    if (args.size() != 2)
+        return Usage("get needs a profile number and a key");
+    if (!ParseProfile(args[0], &profile))
+        return BadProfile(args[0]);
+    const std::optional<size_t> key = ProfileKeyNamed(args[1]);
+    if (!key)
+        return Usage("unknown key \"" + args[1] + "\"");
+    if (const Status loaded = LoadProfile(g_configPath, profile, false); !loaded) {
+        PrintStatus(loaded, English());
+        return EXIT_FAILED;
+    }
+    std::printf("%d\n", static_cast<int>(ProfileKeyValue(ProfileKeys()[*key])));
     return EXIT_OK;
 }
 
@@ -178,10 +235,10 @@ int Set(const std::vector<std::string>& args)
     if (!ParseProfile(args[0], &profile))
         return BadProfile(args[0]);
     std::string error;
-    const auto assignments =
-        ParseAssignments(std::vector<std::string>(args.begin() + 1, args.end()), &error);
+    const auto assignments = ParseAssignments(
+        std::vector<std::string>(args.begin() + 1, args.end()), &error, ValueByName);
     if (!assignments)
-        return Usage(error + "; nothing was changed");
+        return Refuse(error + "; nothing was changed");
     if (const auto status = ChangeThroughRunningUtility(profile, *assignments))
         return *status;
     // One read-change-write under config.ini's lock: a change another process saves meanwhile
@@ -192,8 +249,8 @@ int Set(const std::vector<std::string>& args)
         return EXIT_FAILED;
     }
     if (!change.refused)
-        return Usage("profile " + std::to_string(profile) + ": " +
-                     StatusText(change.refused, English()) + "; nothing was changed");
+        return Refuse("profile " + std::to_string(profile) + ": " +
+                      StatusText(change.refused, English()) + "; nothing was changed");
     if (!change.saved)
         return SaveFailed(change.saved);
     return EXIT_OK;
@@ -201,10 +258,7 @@ int Set(const std::vector<std::string>& args)
 
 int Apply(std::vector<std::string> args)
 {
-    const auto serveOption = std::find(args.begin(), args.end(), "--serve");
-    const bool serve = serveOption != args.end();
-    if (serve)
-        args.erase(serveOption);
+    const bool serve = TakeOption(args, "--serve");
     int32_t profile = 0;
     if (const int status = ProfileOrCurrent("apply", args, &profile); status != EXIT_OK)
         return status;
@@ -260,9 +314,46 @@ int Export(const std::vector<std::string>& args)
         PrintStatus(loaded, English());
         return EXIT_FAILED;
     }
+    if (args[1] == "-") {
+        const std::string text = ExportedProfileText();
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+            std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "tz608ctl: could not write to standard output: %s\n",
+                         std::strerror(errno));
+            return EXIT_FAILED;
+        }
+        return EXIT_OK;
+    }
     if (const FileStatus saved = ExportProfile(args[1]); !saved)
         return SaveFailed(saved);
     return EXIT_OK;
+}
+
+// Standard input as an import reads a file: at most IMPORT_FILE_MAX_BYTES, EFBIG beyond.
+FileBytes ReadStandardInput()
+{
+    FileBytes input;
+    input.exists = true;
+    char chunk[16384];
+    for (;;) {
+        const ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            input.error = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (input.bytes.size() + static_cast<size_t>(n) > IMPORT_FILE_MAX_BYTES) {
+            input.error = EFBIG;
+            break;
+        }
+        input.bytes.append(chunk, static_cast<size_t>(n));
+    }
+    if (input.error != 0)
+        input.bytes.clear();
+    return input;
 }
 
 int Import(const std::vector<std::string>& args)
@@ -272,9 +363,11 @@ int Import(const std::vector<std::string>& args)
         return Usage("import needs a file and a profile number");
     if (!ParseProfile(args[1], &profile))
         return BadProfile(args[1]);
-    if (const ImportOutcome outcome = ImportProfile(args[0]);
+    const bool standardInput = args[0] == "-";
+    if (const ImportOutcome outcome =
+            standardInput ? ImportProfile(ReadStandardInput()) : ImportProfile(args[0]);
         outcome.result != ImportResult::Loaded) {
-        PrintStatus(ImportRefusal(outcome, args[0]), English());
+        PrintStatus(ImportRefusal(outcome, standardInput ? "standard input" : args[0]), English());
         return EXIT_FAILED;
     }
     // While a utility runs, the profile it owns changes there.
@@ -346,12 +439,12 @@ int main(int argc, char** argv)
     if (command == "autostart")
         return Autostart(args);
     if (command == "status") {
-        if (!args.empty())
-            return Usage("status takes no arguments");
-        return PrintMouseStatus();
+        if (!args.empty() && args != std::vector<std::string>{"--json"})
+            return Usage("status takes no arguments but --json");
+        return PrintMouseStatus(!args.empty());
     }
-    if (command != "show" && command != "set" && command != "apply" && command != "export" &&
-        command != "import" && command != "app")
+    if (command != "show" && command != "get" && command != "names" && command != "set" &&
+        command != "apply" && command != "export" && command != "import" && command != "app")
         return Usage("unknown command \"" + command + "\"");
     if (!SetUpApplicationFolder())
         return EXIT_FAILED;
@@ -359,6 +452,10 @@ int main(int argc, char** argv)
         return AppCommand(args);
     if (command == "show")
         return Show(args);
+    if (command == "get")
+        return Get(args);
+    if (command == "names")
+        return Names(args);
     if (command == "set")
         return Set(args);
     if (command == "apply")

@@ -1,6 +1,7 @@
 #include "cli/profile_text.h"
 
-#include "cli/status_line.h"
+#include "cli/json.h"
+#include "cli/value_names.h"
 #include "core/config/profile_keys.h"
 #include "core/model/settings_model.h"
 #include "core/skin/pointer_actions.h"
@@ -10,17 +11,17 @@
 
 namespace {
 
-// Main layout items holding the button names and the two wheel settings; the colour layout's
-// first items name the LED modes.
-constexpr int FIRST_BUTTON_NAME_ITEM = 32;
-
 std::string Or(const std::string& name, const std::string& fallback)
 {
     return name.empty() ? fallback : name;
 }
 
-std::string Line(const std::string& label, const std::string& value, const std::string& key)
+std::string Line(const std::string& label, std::string value, const std::string& key)
 {
+    // A macro's name comes from a file: no control character of it reaches the terminal.
+    for (char& c : value)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, "  %-16s %-28s %s\n", label.c_str(), value.c_str(),
                   key.c_str());
@@ -34,12 +35,11 @@ template <typename T> std::string Assignment(const std::atomic<T>& setting)
     return std::string(key.name) + "=" + std::to_string(ProfileKeyValue(key));
 }
 
-std::string FunctionName(int32_t code)
+std::string FunctionText(int32_t code, const LayoutNames& names)
 {
-    const std::string number = "function " + std::to_string(code);
-    if (code < 1 || code >= FUNCTION_NAME_COUNT)
-        return code == 0 ? "none" : number;
-    return Or(g_functionNames[code], number);
+    if (code == 0)
+        return "none";
+    return Or(FunctionName(code, names.functions), "function " + std::to_string(code));
 }
 
 } // namespace
@@ -47,21 +47,12 @@ std::string FunctionName(int32_t code)
 std::string ProfileText(int32_t number, bool current)
 {
     // A missing layout file says so on standard error; the numbers still tell everything.
-    SkinLayouts layouts;
-    const LayoutLoad main = LoadMainLayout(layouts);
-    const LayoutLoad colour = LoadColourLayout(layouts);
-    PrintStatus(main.messages, g_englishUi == 1);
-    PrintStatus(colour.messages, g_englishUi == 1);
-    const bool mainNames = main.loaded;
-    const bool colourNames = colour.loaded;
-    auto mainText = [&](int item) { return mainNames ? layouts.m_mainTexts[item] : ""; };
-
+    const LayoutNames& names = InterfaceNames();
     std::string text = "Profile " + std::to_string(number) + (current ? " (current)" : "") + "\n";
     text += "Buttons\n";
     for (int b = 0; b < BUTTON_COUNT; ++b) {
         const int32_t f = g_buttonFunction[b];
-        text += Line(Or(mainText(FIRST_BUTTON_NAME_ITEM + b), "Button " + std::to_string(b)),
-                     mainNames ? FunctionName(f) : "function " + std::to_string(f),
+        text += Line(Or(names.buttons[b], "Button " + std::to_string(b)), FunctionText(f, names),
                      Assignment(g_buttonFunction[b]));
     }
     text += "DPI levels\n";
@@ -79,23 +70,40 @@ std::string ProfileText(int32_t number, bool current)
 
     text += "Other settings\n";
     const int32_t wheel = g_wheelStatus;
-    const std::string wheelName = wheel == 0 || wheel == 1 ? Or(mainText(FIRST_WHEEL_ITEM + wheel),
-                                                                wheel ? "Reverse" : "Standard")
-                                                           : "setting " + std::to_string(wheel);
+    const std::string wheelName = wheel == 0 || wheel == 1
+                                      ? Or(names.wheel[wheel], wheel ? "Reverse" : "Standard")
+                                      : "setting " + std::to_string(wheel);
     text += Line("Wheel", wheelName, Assignment(g_wheelStatus));
     const int led = g_ledStatus;
-    const std::string ledName =
-        led < LED_MODE_ITEM_COUNT && colourNames && !layouts.m_colourTexts[led].empty()
-            ? layouts.m_colourTexts[led]
-            : "mode " + std::to_string(led);
+    const std::string ledName = led < LED_MODE_ITEM_COUNT && !names.ledModes[led].empty()
+                                    ? names.ledModes[led]
+                                    : "mode " + std::to_string(led);
     text += Line("LED mode", ledName, Assignment(g_ledStatus));
     text += Line("Fire time", std::to_string(g_fireTime.load()) + " ms", Assignment(g_fireTime));
     text += Line("Pointer speed", std::to_string(g_pointerSpeed + 1) + " of 10",
                  Assignment(g_pointerSpeed));
     text += Line("Wheel lines", std::to_string(g_wheelSpeed + 1), Assignment(g_wheelSpeed));
-    text += Line("Report rate", "level " + std::to_string(g_reportRate + 1) + " of 4",
+    const int rate = g_reportRate;
+    text += Line("Report rate",
+                 rate < REPORT_RATE_COUNT ? std::to_string(g_reportRateValues[rate]) + " Hz"
+                                          : "level " + std::to_string(rate),
                  Assignment(g_reportRate));
     text += Line("Macro repeat", g_macroMode2 ? "while the button is held" : "as recorded",
                  Assignment(g_macroMode2));
     return text;
+}
+
+std::string ProfileJson(int32_t number, bool current)
+{
+    std::string json = "{";
+    std::string names;
+    for (const ProfileKey& key : ProfileKeys()) {
+        const int32_t value = ProfileKeyValue(key);
+        json += JsonString(key.name) + ": " + std::to_string(value) + ", ";
+        if (const std::string name = ValueName(key, value); !name.empty())
+            names += (names.empty() ? "" : ", ") + JsonString(key.name) + ": " + JsonString(name);
+    }
+    json += "\"names\": {" + names + "}, \"profile\": {\"number\": " + std::to_string(number) +
+            ", \"current\": " + (current ? "true" : "false") + "}}\n";
+    return json;
 }

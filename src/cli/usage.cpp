@@ -7,3 +7,9 @@ int Usage(const std::string& problem)
     std::fprintf(stderr, "tz608ctl: %s\nTry 'tz608ctl --help'.\n", problem.c_str());
     return EXIT_USAGE;
 }
+
+int Refuse(const std::string& problem)
+{
+    std::fprintf(stderr, "tz608ctl: %s\n", problem.c_str());
+    return EXIT_USAGE;
+}

@@ -11,3 +11,6 @@ constexpr int EXIT_UNUSABLE = 4; // the mouse is there but may not be opened, or
 
 // Says what was wrong and where the help is, on standard error; returns EXIT_USAGE.
 int Usage(const std::string& problem);
+
+// Says in one line on standard error what was wrong with a value given; returns EXIT_USAGE.
+int Refuse(const std::string& problem);

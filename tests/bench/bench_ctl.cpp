@@ -1,8 +1,11 @@
 // tz608ctl as a whole process, as a script runs it: from the start of the executable to its
 // exit, for `show` (config.ini and the layout files read, the profile printed) and `status` (the
-// interfaces enumerated and probed, a virtual mouse attached). A portable copy of the build in a
-// temporary folder; the output goes to /dev/null. One run per repetition, so the median is that of
-// single runs. The goal is a median of at most 20 ms each.
+// interfaces enumerated and probed, a virtual mouse attached), and for the commands scripts call
+// most: `get 1 K1` (one value of config.ini) and `show 1 --json` (the profile with the names of
+// its values, from the layout files of the interface language and the user macros). A portable
+// copy of the build in a temporary folder; the output goes to /dev/null. One run per repetition,
+// so the median is that of single runs. The goal is a median of at most 20 ms for show and status,
+// 10 ms for get and show --json.
 #include "../e2e/ctl_process.h"
 #include "../e2e/sim_process.h"
 #include "test_support.h"
@@ -12,7 +15,9 @@
 #include <chrono>
 #include <memory>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -36,8 +41,8 @@ Setup& Shared()
     return setup;
 }
 
-// Runs tz608ctl with one command per iteration and times it from spawn to exit.
-void RunCtl(benchmark::State& state, const char* command)
+// Runs tz608ctl with one command line per iteration and times it from spawn to exit.
+void RunCtl(benchmark::State& state, std::vector<std::string> args)
 {
     Setup& setup = Shared();
     const std::string program = (setup.folder->AppDir() / "tz608ctl").string();
@@ -45,8 +50,11 @@ void RunCtl(benchmark::State& state, const char* command)
     for (std::string& entry : setup.env)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
-    std::string arg0 = program, arg1 = command;
-    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    args.insert(args.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -55,7 +63,7 @@ void RunCtl(benchmark::State& state, const char* command)
         const auto start = std::chrono::steady_clock::now();
         pid_t pid = -1;
         int status = -1;
-        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0 ||
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0 ||
             waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("tz608ctl failed");
             break;
@@ -68,11 +76,19 @@ void RunCtl(benchmark::State& state, const char* command)
 
 void BM_CtlShow(benchmark::State& state)
 {
-    RunCtl(state, "show");
+    RunCtl(state, {"show"});
 }
 void BM_CtlStatus(benchmark::State& state)
 {
-    RunCtl(state, "status");
+    RunCtl(state, {"status"});
+}
+void BM_CtlGet(benchmark::State& state)
+{
+    RunCtl(state, {"get", "1", "K1"});
+}
+void BM_CtlShowJson(benchmark::State& state)
+{
+    RunCtl(state, {"show", "1", "--json"});
 }
 
 } // namespace
@@ -84,6 +100,19 @@ BENCHMARK(BM_CtlShow)
     ->Repetitions(40)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_CtlStatus)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(40)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_CtlGet)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(40)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_CtlShowJson)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

@@ -113,7 +113,7 @@ TEST_F(Ctl, ShowDescribesAHandMadeProfile)
     for (const char* line : {
              "Profile 2 (current)",
              "  Forward          Report Rate                  K3=14",
-             "  Back             User Macro 1                 K4=41",
+             "  Back             Double Click                 K4=41",
              "  Fire Button      Mute                         K6=28",
              "  Level 1          200 DPI, on                  DPI_SET0=0 DPI_SET_EN0=1",
              "  Level 2          1200 DPI, on, current        DPI_SET1=5 DPI_SET_EN1=1",
@@ -124,7 +124,7 @@ TEST_F(Ctl, ShowDescribesAHandMadeProfile)
              "  Fire time        100 ms                       FIRE_TIME=100",
              "  Pointer speed    8 of 10                      DPI_SPEED=7",
              "  Wheel lines      5                            WHEEL_SPEED=4",
-             "  Report rate      level 3 of 4                 USB_SPEED=2",
+             "  Report rate      500 Hz                       USB_SPEED=2",
          })
         EXPECT_NE(shown.output.find(std::string(line) + "\n"), std::string::npos) << line << "\n"
                                                                                   << shown.output;

@@ -1,4 +1,5 @@
-// tz608ctl apply while the window utility runs: the utility loads and sends the profile.
+// tz608ctl while the window utility runs: apply makes the utility load and send the profile; set
+// by name and import from standard input change the utility's profiles, as by number and file.
 #include "ctl_process.h"
 #include "prepared_profile.h"
 #include "sim_log.h"
@@ -55,6 +56,46 @@ TEST(CtlWithWindow, ApplyAsksTheRunningUtilityWhichSendsTheProfile)
 
     const auto bad = folder.Run({"apply", "6"});
     EXPECT_EQ(bad.status, 2);
+    utility.Signal(SIGTERM);
+    EXPECT_EQ(utility.Wait(), 0) << utility.Stderr();
+}
+
+TEST(CtlWithWindow, SetByNameAndImportFromStandardInputGoThroughTheRunningUtility)
+{
+    if (!std::filesystem::exists(std::string(TZ608_OUTPUT_DIR) + "/tz608"))
+        GTEST_SKIP() << "the utility is built only with Qt";
+    TempDir temp;
+    CtlFolder folder(temp.Path());
+    PutExecutable(folder.AppDir());
+    WriteWholeFile(folder.Config(), "[Init]\r\nCurConfig=2\r\nVER_SEL=1\r\n" + PREPARED_PROFILE_2);
+    WriteWholeFile(folder.Pointer(), "speed=3\nwheel=1\n");
+    const std::string log = temp.File("sim.log");
+    SimProcess sim(folder.VirtualDir(), log);
+    ASSERT_FALSE(sim.SocketPath().empty());
+    UtilityProcess utility(temp.Path(), folder.AppDir().string());
+    ASSERT_TRUE(WaitUntil([&] { return Features(log).size() >= 14; })) << utility.Stderr();
+
+    CtlFolder::Result set;
+    ASSERT_TRUE(WaitUntil([&] {
+        set = folder.Run({"set", "2", "LED_STATUS=off", "WHEEL_STATUS=Standard"});
+        return set.status == 0;
+    })) << set.output;
+    EXPECT_TRUE(WaitUntil([&] { return sim.State()["wheel"] == "0"; })) << "sent at once";
+    EXPECT_EQ(GetProfileString(folder.Config(), "Config2", "LED_STATUS", "", 8), "3");
+    EXPECT_EQ(GetProfileString(folder.Config(), "Config2", "WHEEL_STATUS", "", 8), "0");
+
+    const auto exported = folder.Run({"export", "2", "-"});
+    ASSERT_EQ(exported.status, 0) << exported.output;
+    auto import = folder.Start({"import", "-", "4"});
+    import->WriteInput(exported.output);
+    import->CloseInput();
+    ASSERT_EQ(import->WaitForExit(std::chrono::seconds(20)), 0) << import->Output();
+    EXPECT_EQ(GetProfileString(folder.Config(), "Config4", "LED_STATUS", "", 8), "3");
+    EXPECT_EQ(GetProfileString(folder.Config(), "Config4", "K4", "", 8), "41");
+
+    const auto refused = folder.Run({"set", "2", "LED_STATUS=sparkle"});
+    EXPECT_EQ(refused.status, 2) << refused.output;
+    EXPECT_EQ(GetProfileString(folder.Config(), "Config2", "LED_STATUS", "", 8), "3");
     utility.Signal(SIGTERM);
     EXPECT_EQ(utility.Wait(), 0) << utility.Stderr();
 }

@@ -1,15 +1,20 @@
-// The KEY=VALUE arguments of `tz608ctl set` on arbitrary text, one argument per line: an accepted
-// list names each key once with a value inside its range, and reads back the same when written
-// out again; the settings it makes never crash the profile checks.
+// The KEY=VALUE arguments of `tz608ctl set` on arbitrary text, one argument per line, with values
+// by name as tz608ctl reads them (names of two languages, user macros among them, some shared):
+// an accepted list names each key once with a value inside its range, and reads back the same
+// when written out again; the settings it makes never crash the profile checks.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/config/profile_check.h"
 #include "core/config/profile_keys.h"
 #include "core/config/setting_assignment.h"
+#include "core/model/macro_model.h"
+#include "core/skin/setting_names.h"
 
 namespace {
 
@@ -17,6 +22,34 @@ void Check(bool condition)
 {
     if (!condition)
         std::abort();
+}
+
+LayoutNames Language(const char* prefix)
+{
+    LayoutNames names;
+    for (size_t code = 1; code < names.functions.size(); ++code)
+        names.functions[code] = prefix + std::to_string(code % 40);
+    names.wheel = {"Standard", "reverse"};
+    names.ledModes = {"Breathing", "Flashing", " Steady ", prefix};
+    return names;
+}
+
+std::optional<int32_t> ByName(const ProfileKey& key, std::string_view text, std::string* error)
+{
+    static const LayoutNames first = Language("F");
+    static const LayoutNames second = Language("音");
+    const SettingNames kind =
+        SettingNamesOf(key.wide != nullptr ? static_cast<const void*>(key.wide)
+                                           : static_cast<const void*>(key.narrow));
+    if (kind == SettingNames::None)
+        return std::nullopt;
+    const std::vector<int32_t> values = ValuesNamed(kind, text, {&first, &second});
+    for (const int32_t value : values)
+        Check(value >= key.min && value <= key.max);
+    if (values.size() == 1)
+        return values[0];
+    *error = "refused";
+    return std::nullopt;
 }
 
 } // namespace
@@ -30,8 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         arguments.push_back(text.substr(start, end - start));
     arguments.push_back(text.substr(start));
 
+    if (g_macroCount == 0) {
+        SetMacroName(g_macros[0], u"F3");
+        SetMacroName(g_macros[1], u"q\"\\\t");
+        g_macroCount = 2;
+    }
     std::string error;
-    const auto assignments = ParseAssignments(arguments, &error);
+    const auto assignments = ParseAssignments(arguments, &error, ByName);
     if (!assignments) {
         Check(!error.empty());
         return 0;

@@ -4,11 +4,14 @@
 #include "core/config/autostart.h"
 #include "core/config/profile_keys.h"
 #include "core/config/setting_assignment.h"
+#include "core/model/macro_model.h"
+#include "core/skin/setting_names.h"
 #include "scoped_env.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -179,4 +182,57 @@ TEST(CtlAutostart, AnEntryOfAnEarlierVersionGainsTryExecAndAnyOtherStaysAsItIs)
     EXPECT_TRUE(RefreshAutostartEntry("/usr/bin/tz608"));
     EXPECT_TRUE(std::filesystem::is_symlink(config.File("autostart/tz608.desktop")));
     EXPECT_EQ(ReadWholeFile(config.File("dotfiles.desktop")), before);
+}
+
+// The text a function code shows with, at the edges of the tables: what the window's boxes and
+// tz608ctl print, and the names tz608ctl reads back.
+TEST(CtlNames, FunctionNamesFollowTheTablesAndTheUserMacrosThatAreThere)
+{
+    std::array<std::string, FUNCTION_NAME_COUNT> layout;
+    for (size_t code = 1; code < layout.size(); ++code)
+        layout[code] = "name " + std::to_string(code);
+    {
+        std::lock_guard lock(g_macroMutex);
+        g_macros[0] = {};
+        SetMacroName(g_macros[0], u"Grüße");
+        g_macros[1] = {};
+        const char16_t lone[] = {u'a', 0xD800, u'b', 0};
+        SetMacroName(g_macros[1], lone);
+        g_macros[2] = {};
+        SetMacroName(g_macros[2], u"left over");
+    }
+    g_macroCount = 2;
+    const std::pair<int32_t, std::string> cases[] = {
+        {0, ""},
+        {1, "name 1"},
+        {17, "name 17"},
+        {40, "name 40"},
+        {41, "Grüße"},
+        {42, "a\xEF\xBF\xBD"
+             "b"},
+        {43, ""}, // a record past the count, whatever it holds
+        {54, ""},
+        {55, ""},
+        {-1, ""},
+    };
+    for (const auto& [code, name] : cases)
+        EXPECT_EQ(FunctionName(code, layout), name) << code;
+
+    // set takes only what the function menu offers, the user macros that are there among them.
+    LayoutNames names;
+    names.functions = layout;
+    std::vector<int32_t> offered;
+    for (const auto& [code, name] : NamedValues(SettingNames::Function, names))
+        offered.push_back(code);
+    std::vector<int32_t> expected = {1, 2, 3, 4, 5, 6};
+    for (int32_t code : {11, 12, 13, 14, 15, 16, 21, 22, 23, 24, 25, 26, 27,
+                         28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 41, 42})
+        expected.push_back(code);
+    EXPECT_EQ(offered, expected);
+    EXPECT_EQ(ValuesNamed(SettingNames::Function, " GRüße\t", {&names}), std::vector<int32_t>{41})
+        << "ASCII letters in any case, the others as they are";
+    EXPECT_TRUE(ValuesNamed(SettingNames::Function, "grÜße", {&names}).empty());
+    EXPECT_TRUE(ValuesNamed(SettingNames::Function, "name 17", {&names}).empty());
+    EXPECT_TRUE(ValuesNamed(SettingNames::Function, "left over", {&names}).empty());
+    g_macroCount = 0;
 }

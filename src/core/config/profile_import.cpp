@@ -19,7 +19,11 @@ ImportOutcome ImportProfile(const std::string& path)
 {
     // Read once, never blocking: a pipe or a device chosen by mistake is refused instead of
     // hanging the window.
-    const FileBytes file = ReadFileBytes(path, IMPORT_FILE_MAX_BYTES);
+    return ImportProfile(ReadFileBytes(path, IMPORT_FILE_MAX_BYTES));
+}
+
+ImportOutcome ImportProfile(const FileBytes& file)
+{
     if (!file.exists || file.error == EISDIR || file.error == EINVAL)
         return {ImportResult::NotAFile, {}};
     if (file.error == EFBIG)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/platform/diag/status.h"
+#include "core/platform/files/atomic_file.h"
 
 #include <cstdint>
 #include <string>
@@ -28,6 +29,8 @@ struct ImportOutcome {
 // Checks the file and, when it holds an exchange profile that passes CheckProfile, loads that
 // profile into the settings. Any other result leaves the settings as they were.
 ImportOutcome ImportProfile(const std::string& path);
+// The same for what was read already (standard input): the bytes and how the read ended.
+ImportOutcome ImportProfile(const FileBytes& file);
 
 // What the user is told about a refused file, in the interface language; success for Loaded.
 Status ImportRefusal(const ImportOutcome& outcome, const std::string& path);

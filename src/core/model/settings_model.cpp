@@ -7,6 +7,7 @@ const std::array<uint8_t, BUTTON_COUNT> g_defaultButtonFunctions = {1, 2, 3, 5, 
 const std::array<uint8_t, DPI_STEP_COUNT> g_dpiStepCodes = {1, 2, 3, 4, 5, 6, 7, 9, 11, 13, 14, 15};
 const std::array<int, DPI_STEP_COUNT> g_dpiStepValues = {200,  400,  600,  800,  1000, 1200,
                                                          1600, 2000, 2400, 3200, 4000, 4800};
+const std::array<int, REPORT_RATE_COUNT> g_reportRateValues = {125, 250, 500, 1000};
 
 std::array<std::atomic<int32_t>, BUTTON_COUNT> g_buttonFunction{};
 std::atomic<int32_t> g_dpiLevel{0};

@@ -14,6 +14,7 @@
 constexpr int BUTTON_COUNT = 7;
 constexpr int DPI_LEVEL_COUNT = 4;
 constexpr int DPI_STEP_COUNT = 12;
+constexpr int REPORT_RATE_COUNT = 4;
 
 // Profile numbers: 1..USER_PROFILE_COUNT are the user's profiles; two more have a meaning of
 // their own.
@@ -32,6 +33,8 @@ extern const std::array<uint8_t, BUTTON_COUNT> g_defaultButtonFunctions;
 // The mouse's code for DPI step 0..11, and the DPI value shown for it.
 extern const std::array<uint8_t, DPI_STEP_COUNT> g_dpiStepCodes;
 extern const std::array<int, DPI_STEP_COUNT> g_dpiStepValues;
+// The reports per second of report-rate level 0..3 (USB_SPEED), as the mouse steps through them.
+extern const std::array<int, REPORT_RATE_COUNT> g_reportRateValues;
 
 // --- Settings stored in a profile ---------------------------------------------------------
 extern std::array<std::atomic<int32_t>, BUTTON_COUNT> g_buttonFunction; // function codes

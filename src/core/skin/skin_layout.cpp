@@ -2,7 +2,6 @@
 
 #include "core/model/settings_model.h"
 #include "core/platform/ini/leading_int.h"
-#include "core/platform/ini/profile_file.h"
 
 #include <algorithm>
 #include <limits>
@@ -21,12 +20,15 @@ int32_t ClampToInt32(int64_t value)
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-// Reads a layout file of a language, or says why it could not.
+} // namespace
+
 RequiredProfileFile OpenLayoutFile(LayoutKind kind, bool english)
 {
     return LoadRequiredProfileFile(LayoutFilePath(kind, english), INI_FILE_MAX_BYTES,
                                    "layout file");
 }
+
+namespace {
 
 // Opens the current language's file of that kind and, when it could be read, hands it to load.
 template <typename Load> LayoutLoad LoadFromFile(LayoutKind kind, const Load& load)

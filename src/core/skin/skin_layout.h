@@ -9,6 +9,7 @@
 #include "core/model/settings_limits.h"
 #include "core/platform/diag/status.h"
 #include "core/platform/ini/profile_document.h"
+#include "core/platform/ini/profile_file.h"
 
 #include <array>
 #include <cstdint>
@@ -68,6 +69,9 @@ enum class LayoutKind { Main, Colour, Advanced, Warning };
 
 // g_skinDir followed by the layout file of that kind for the language (English or Chinese).
 std::string LayoutFilePath(LayoutKind kind, bool english);
+
+// Reads a layout file of a language, or says why it could not.
+RequiredProfileFile OpenLayoutFile(LayoutKind kind, bool english);
 
 using LayoutFields = std::array<std::string, 7>;
 

@@ -7,6 +7,7 @@
 #include "core/model/settings_model.h"
 #include "core/skin/pointer_actions.h"
 #include "core/skin/preview_thread.h"
+#include "core/skin/setting_names.h"
 #include "gui/skin/language_fonts.h"
 #include "gui/skin/skin_image.h"
 #include "gui/skin/window_shape.h"
@@ -185,12 +186,7 @@ void DrawCentred(QPainter& picture, const QFontMetrics& metrics, const LayoutIte
 
 QString FunctionText(int32_t code)
 {
-    if (code > 0 && code < FIRST_USER_MACRO_FUNCTION)
-        return QString::fromStdString(g_functionNames[code]);
-    const int macro = code - FIRST_USER_MACRO_FUNCTION;
-    if (code >= FIRST_USER_MACRO_FUNCTION && macro < g_macroCount && macro < MAX_USER_MACROS)
-        return QString::fromStdU16String(MacroName(g_macros[macro]));
-    return {};
+    return QString::fromStdString(FunctionName(code, g_functionNames));
 }
 
 const QImage& PageImages::Over() const
