@@ -7,66 +7,38 @@
 // Target: the first switch shows within 16 ms (one frame at 60 Hz) once decoded ahead.
 #include "core/model/pointer_state.h"
 #include "core/model/settings_model.h"
-#include "core/skin/skin_layout.h"
-#include "gui/main_window/main_dialog.h"
 #include "gui/skin/page_painter.h"
 #include "gui/skin/skin_image.h"
-#include "gui/skin/window_shape.h"
-#include "gui/widgets/advanced_controls.h"
-#include "shipped_skin.h"
+#include "shown_window.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <memory>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Counts the paints of the window it watches.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-CKPL_DUruvaDlg* g_window = nullptr;
-PaintCounter* g_counter = nullptr;
+ShownWindow g_shown;
 
 // Header tabs of the main, advanced and colour page.
 constexpr int TAB_ITEMS[3] = {9, 10, 11};
 
 void Click(int item)
 {
-    const LayoutItem& tab = g_window->m_mainItems[item];
-    const QPointF point(tab.x + tab.width / 2, tab.y + tab.height / 2);
-    const QPointF global = g_window->mapToGlobal(point);
-    QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(g_window, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, point, global, Qt::LeftButton, {},
-                        Qt::NoModifier);
-    QApplication::sendEvent(g_window, &release);
+    const QPointF point = g_shown.Centre(item);
+    g_shown.Send(QEvent::MouseButtonPress, point, Qt::LeftButton);
+    g_shown.Send(QEvent::MouseButtonRelease, point, {});
 }
 
 // Runs events until the window has painted showing that page; false when it never does.
 bool WaitForPage(int page)
 {
-    const int paints = g_counter->paints;
+    const int paints = g_shown.counter.paints;
     for (int spins = 0; spins < 100000; ++spins) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (g_counter->paints != paints && g_currentPage == page)
+        if (g_shown.counter.paints != paints && g_currentPage == page)
             return true;
     }
     return false;
@@ -87,7 +59,7 @@ void FirstPageSwitch(benchmark::State& state)
         }
         SetSkinImageCacheEnabled(false);
         SetSkinImageCacheEnabled(true);
-        g_window->repaint();
+        g_shown.window->repaint();
         if (ahead) {
             DecodePageImagesAhead();
             FinishDecodingAhead();
@@ -119,19 +91,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
-    auto window = std::make_unique<CKPL_DUruvaDlg>();
-    if (!UseShippedSkin(*window, "bench_page_switch"))
+    if (!g_shown.Show("bench_page_switch", true))
         return 1;
-    AllocateAdvancedControls(window.get());
-    ShapeMainWindow(window.get());
-    PaintCounter counter;
-    window->installEventFilter(&counter);
-    window->show();
-    QCoreApplication::processEvents();
-    g_window = window.get();
-    g_counter = &counter;
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_shown.window.reset(); // before the application goes
     return 0;
 }
