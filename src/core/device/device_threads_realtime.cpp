@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <dlfcn.h>
 #include <memory>
+#include <optional>
 #include <sched.h>
 #include <string>
 #include <sys/resource.h>
 #include <systemd/sd-bus.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace {
@@ -28,18 +31,50 @@ bool SetRoundRobin(pid_t tid, int priority)
     return sched_setscheduler(tid, SCHED_RR | SCHED_RESET_ON_FORK, &parameter) == 0;
 }
 
-struct BusCloser {
-    void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
+// The few calls of libsystemd's bus that asking RealtimeKit takes. The library is loaded on the
+// first request, not linked: tz608ctl carries this code for `apply --serve` and starts without
+// libsystemd and the libraries it pulls in. Null when the library or a call is missing.
+struct SystemBus {
+    decltype(&sd_bus_open_system) openSystem;
+    decltype(&sd_bus_set_method_call_timeout) setMethodCallTimeout;
+    decltype(&sd_bus_get_property_trivial) getPropertyTrivial;
+    decltype(&sd_bus_call_method) callMethod;
+    decltype(&sd_bus_error_free) errorFree;
+    decltype(&sd_bus_flush_close_unref) flushCloseUnref;
 };
 
-template <typename T> T RealtimeKitProperty(sd_bus* bus, const char* name, char type, T fallback)
+const SystemBus* LoadSystemBus()
+{
+    static const std::optional<SystemBus> bus = []() -> std::optional<SystemBus> {
+        void* library = dlopen("libsystemd.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return std::nullopt;
+        const auto find = [library](auto& call, const char* name) {
+            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(library, name));
+            return call != nullptr;
+        };
+        SystemBus calls{};
+        if (find(calls.openSystem, "sd_bus_open_system") &&
+            find(calls.setMethodCallTimeout, "sd_bus_set_method_call_timeout") &&
+            find(calls.getPropertyTrivial, "sd_bus_get_property_trivial") &&
+            find(calls.callMethod, "sd_bus_call_method") &&
+            find(calls.errorFree, "sd_bus_error_free") &&
+            find(calls.flushCloseUnref, "sd_bus_flush_close_unref"))
+            return calls;
+        return std::nullopt; // the library stays loaded: nothing else would use it
+    }();
+    return bus ? &*bus : nullptr;
+}
+
+template <typename T>
+T RealtimeKitProperty(const SystemBus& calls, sd_bus* bus, const char* name, char type, T fallback)
 {
     sd_bus_error error = SD_BUS_ERROR_NULL;
     T value = fallback;
-    if (sd_bus_get_property_trivial(bus, RTKIT_SERVICE, RTKIT_PATH, RTKIT_SERVICE, name, &error,
-                                    type, &value) < 0)
+    if (calls.getPropertyTrivial(bus, RTKIT_SERVICE, RTKIT_PATH, RTKIT_SERVICE, name, &error, type,
+                                 &value) < 0)
         value = fallback;
-    sd_bus_error_free(&error);
+    calls.errorFree(&error);
     return value;
 }
 
@@ -64,24 +99,26 @@ bool LimitRealtimeCpuTime(int64_t maxUsec)
 
 bool RequestRealtimeKit(pid_t tid, int priority)
 {
+    const SystemBus* calls = LoadSystemBus();
     sd_bus* raw = nullptr;
-    if (sd_bus_open_system(&raw) < 0)
+    if (!calls || calls->openSystem(&raw) < 0)
         return false;
-    std::unique_ptr<sd_bus, BusCloser> bus(raw);
-    sd_bus_set_method_call_timeout(bus.get(), RTKIT_CALL_TIMEOUT_USEC);
+    const auto close = [calls](sd_bus* bus) { calls->flushCloseUnref(bus); };
+    std::unique_ptr<sd_bus, decltype(close)> bus(raw, close);
+    calls->setMethodCallTimeout(bus.get(), RTKIT_CALL_TIMEOUT_USEC);
 
-    const auto maxPriority = RealtimeKitProperty<int32_t>(bus.get(), "MaxRealtimePriority", 'i',
-                                                          RTKIT_DEFAULT_MAX_PRIORITY);
-    const auto maxRtTime =
-        RealtimeKitProperty<int64_t>(bus.get(), "RTTimeUSecMax", 'x', RTKIT_DEFAULT_RTTIME_USEC);
+    const auto maxPriority = RealtimeKitProperty<int32_t>(*calls, bus.get(), "MaxRealtimePriority",
+                                                          'i', RTKIT_DEFAULT_MAX_PRIORITY);
+    const auto maxRtTime = RealtimeKitProperty<int64_t>(*calls, bus.get(), "RTTimeUSecMax", 'x',
+                                                        RTKIT_DEFAULT_RTTIME_USEC);
     if (maxPriority < 1 || !LimitRealtimeCpuTime(maxRtTime))
         return false;
 
     sd_bus_error error = SD_BUS_ERROR_NULL;
-    const int result = sd_bus_call_method(
+    const int result = calls->callMethod(
         bus.get(), RTKIT_SERVICE, RTKIT_PATH, RTKIT_SERVICE, "MakeThreadRealtime", &error, nullptr,
         "tu", static_cast<uint64_t>(tid), static_cast<uint32_t>(std::min(priority, maxPriority)));
-    sd_bus_error_free(&error);
+    calls->errorFree(&error);
     return result >= 0;
 }
 
