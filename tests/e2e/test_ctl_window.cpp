@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,22 +24,59 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-TEST(CtlWithWindow, ApplyAsksTheRunningUtilityWhichSendsTheProfile)
-{
-    if (!std::filesystem::exists(std::string(TZ608_OUTPUT_DIR) + "/tz608"))
-        GTEST_SKIP() << "the utility is built only with Qt";
-    TempDir temp;
-    CtlFolder folder(temp.Path()); // root/app holds tz608ctl; the utility gets the same folder
-    PutExecutable(folder.AppDir());
-    WriteWholeFile(folder.Config(), "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n" + PREPARED_PROFILE_2);
-    WriteWholeFile(folder.Pointer(), "speed=3\nwheel=1\n");
-    const std::string log = temp.File("sim.log");
-    SimProcess sim(folder.VirtualDir(), log);
-    ASSERT_FALSE(sim.SocketPath().empty());
+namespace {
 
-    UtilityProcess utility(temp.Path(), folder.AppDir().string());
-    // Profile 1 is missing from the file: the built-in profile goes out first (14 reports).
-    ASSERT_TRUE(WaitUntil([&] { return Features(log).size() >= 14; })) << utility.Stderr();
+// The window utility started on a portable folder that tz608ctl shares, with a virtual mouse
+// that has received the start-up profile.
+class CtlWithWindow : public testing::Test {
+protected:
+    // curConfig: the current profile; profile 2 is the prepared one, profile 1 is not in the
+    // file. fileLimit: the descriptors the utility may open, 0 for as many as the tests may.
+    void Start(int curConfig, rlim_t fileLimit = 0)
+    {
+        if (!std::filesystem::exists(std::string(TZ608_OUTPUT_DIR) + "/tz608"))
+            GTEST_SKIP() << "the utility is built only with Qt";
+        PutExecutable(folder.AppDir());
+        WriteWholeFile(folder.Config(), "[Init]\r\nCurConfig=" + std::to_string(curConfig) +
+                                            "\r\nVER_SEL=1\r\n" + PREPARED_PROFILE_2);
+        WriteWholeFile(folder.Pointer(), "speed=3\nwheel=1\n");
+        sim = std::make_unique<SimProcess>(folder.VirtualDir(), log);
+        ASSERT_FALSE(sim->SocketPath().empty());
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+        if (fileLimit != 0) {
+            const rlimit low{fileLimit, saved.rlim_max};
+            ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+        }
+        utility = std::make_unique<UtilityProcess>(temp.Path(), folder.AppDir().string());
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+        // The start-up profile: 14 reports.
+        ASSERT_TRUE(WaitUntil([&] { return Features(log).size() >= 14; })) << utility->Stderr();
+    }
+
+    void TearDown() override
+    {
+        if (!utility)
+            return;
+        utility->Signal(SIGTERM);
+        EXPECT_EQ(utility->Wait(), 0) << utility->Stderr();
+    }
+
+    TempDir temp;
+    CtlFolder folder{temp.Path()}; // root/app holds tz608ctl; the utility gets the same folder
+    std::string log = temp.File("sim.log");
+    std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<UtilityProcess> utility;
+};
+
+} // namespace
+
+TEST_F(CtlWithWindow, ApplyAsksTheRunningUtilityWhichSendsTheProfile)
+{
+    Start(1);
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    // Profile 1 is missing from the file: the built-in profile went out first.
     // The window may still be between sending and listening; apply waits for its answer.
     CtlFolder::Result result;
     ASSERT_TRUE(WaitUntil([&] {
@@ -56,31 +94,20 @@ TEST(CtlWithWindow, ApplyAsksTheRunningUtilityWhichSendsTheProfile)
 
     const auto bad = folder.Run({"apply", "6"});
     EXPECT_EQ(bad.status, 2);
-    utility.Signal(SIGTERM);
-    EXPECT_EQ(utility.Wait(), 0) << utility.Stderr();
 }
 
-TEST(CtlWithWindow, SetByNameAndImportFromStandardInputGoThroughTheRunningUtility)
+TEST_F(CtlWithWindow, SetByNameAndImportFromStandardInputGoThroughTheRunningUtility)
 {
-    if (!std::filesystem::exists(std::string(TZ608_OUTPUT_DIR) + "/tz608"))
-        GTEST_SKIP() << "the utility is built only with Qt";
-    TempDir temp;
-    CtlFolder folder(temp.Path());
-    PutExecutable(folder.AppDir());
-    WriteWholeFile(folder.Config(), "[Init]\r\nCurConfig=2\r\nVER_SEL=1\r\n" + PREPARED_PROFILE_2);
-    WriteWholeFile(folder.Pointer(), "speed=3\nwheel=1\n");
-    const std::string log = temp.File("sim.log");
-    SimProcess sim(folder.VirtualDir(), log);
-    ASSERT_FALSE(sim.SocketPath().empty());
-    UtilityProcess utility(temp.Path(), folder.AppDir().string());
-    ASSERT_TRUE(WaitUntil([&] { return Features(log).size() >= 14; })) << utility.Stderr();
+    Start(2);
+    if (HasFatalFailure() || IsSkipped())
+        return;
 
     CtlFolder::Result set;
     ASSERT_TRUE(WaitUntil([&] {
         set = folder.Run({"set", "2", "LED_STATUS=off", "WHEEL_STATUS=Standard"});
         return set.status == 0;
     })) << set.output;
-    EXPECT_TRUE(WaitUntil([&] { return sim.State()["wheel"] == "0"; })) << "sent at once";
+    EXPECT_TRUE(WaitUntil([&] { return sim->State()["wheel"] == "0"; })) << "sent at once";
     EXPECT_EQ(GetProfileString(folder.Config(), "Config2", "LED_STATUS", "", 8), "3");
     EXPECT_EQ(GetProfileString(folder.Config(), "Config2", "WHEEL_STATUS", "", 8), "0");
 
@@ -96,35 +123,18 @@ TEST(CtlWithWindow, SetByNameAndImportFromStandardInputGoThroughTheRunningUtilit
     const auto refused = folder.Run({"set", "2", "LED_STATUS=sparkle"});
     EXPECT_EQ(refused.status, 2) << refused.output;
     EXPECT_EQ(GetProfileString(folder.Config(), "Config2", "LED_STATUS", "", 8), "3");
-    utility.Signal(SIGTERM);
-    EXPECT_EQ(utility.Wait(), 0) << utility.Stderr();
 }
 
 // Any process of the user can open connections to the running utility's socket. A flood of
 // idle ones, beyond the descriptors the utility may open, must not cut tz608ctl off from it once
 // the flood is over; while the socket cannot answer, tz608ctl says that it does not answer, not
 // that another driver has the mouse.
-TEST(CtlWithWindow, AFloodOfConnectionsLeavesTheUtilityReachable)
+TEST_F(CtlWithWindow, AFloodOfConnectionsLeavesTheUtilityReachable)
 {
-    if (!std::filesystem::exists(std::string(TZ608_OUTPUT_DIR) + "/tz608"))
-        GTEST_SKIP() << "the utility is built only with Qt";
-    TempDir temp;
-    CtlFolder folder(temp.Path());
-    PutExecutable(folder.AppDir());
-    WriteWholeFile(folder.Config(), "[Init]\r\nCurConfig=1\r\nVER_SEL=1\r\n" + PREPARED_PROFILE_2);
-    WriteWholeFile(folder.Pointer(), "speed=3\nwheel=1\n");
-    const std::string log = temp.File("sim.log");
-    SimProcess sim(folder.VirtualDir(), log);
-    ASSERT_FALSE(sim.SocketPath().empty());
-
     // The utility may open 128 descriptors (as `ulimit -n 128` would have it).
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    const rlimit low{128, saved.rlim_max};
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-    UtilityProcess utility(temp.Path(), folder.AppDir().string());
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
-    ASSERT_TRUE(WaitUntil([&] { return Features(log).size() >= 14; })) << utility.Stderr();
+    Start(1, 128);
+    if (HasFatalFailure() || IsSkipped())
+        return;
     CtlFolder::Result result;
     ASSERT_TRUE(WaitUntil([&] {
         return (result = folder.Run({"apply", "2"})).status == 0;
@@ -155,10 +165,8 @@ TEST(CtlWithWindow, AFloodOfConnectionsLeavesTheUtilityReachable)
     ASSERT_TRUE(WaitUntil([&] {
         return (result = folder.Run({"apply", "2"})).status == 0;
     })) << result.output
-        << utility.Stderr();
+        << utility->Stderr();
     EXPECT_NE(result.output.find("the running tz608 applied profile 2"), std::string::npos)
         << result.output;
-    EXPECT_TRUE(utility.Running());
-    utility.Signal(SIGTERM);
-    EXPECT_EQ(utility.Wait(), 0) << utility.Stderr();
+    EXPECT_TRUE(utility->Running());
 }
