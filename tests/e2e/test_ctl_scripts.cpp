@@ -8,6 +8,7 @@
 
 #include "core/macro/macro_file.h"
 #include "core/model/macro_model.h"
+#include "core/platform/files/text_chars.h"
 #include "core/platform/ini/profile_file.h"
 
 #include <gtest/gtest.h>
@@ -82,24 +83,6 @@ private:
         m_at += w.size();
         return true;
     }
-    static void Utf8(std::string& out, uint32_t c)
-    {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
     bool Hex4(uint32_t& value)
     {
         if (m_at + 4 > m_text.size())
@@ -148,7 +131,7 @@ private:
                 } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
                     return false;
                 }
-                Utf8(out, unit);
+                AppendUtf8(out, unit);
             } else {
                 return false;
             }

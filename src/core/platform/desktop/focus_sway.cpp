@@ -1,6 +1,7 @@
 #include "core/platform/desktop/focus_sway.h"
 
 #include "core/platform/desktop/sway_event.h"
+#include "core/platform/os/own_socket.h"
 #include "core/platform/os/socket_send.h"
 #include "core/platform/os/unique_fd.h"
 
@@ -137,11 +138,9 @@ bool Subscribed(int fd, std::string& rest)
 
 std::unique_ptr<FocusSource> OpenSwayFocus(const std::string& socketPath)
 {
-    sockaddr_un address{};
-    if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path)
+    sockaddr_un address;
+    if (!UnixSocketAddress(socketPath, address))
         return nullptr;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
     UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (fd.Get() < 0 ||
         connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)

@@ -110,13 +110,9 @@ UniqueFd ListenInstanceSocket(const std::string& path)
     // Bound under a name of its own, closed to others, then renamed into place: no moment
     // exists in which the socket at path is open to anyone else or half made.
     const std::string temporary = path + ".new";
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (temporary.size() >= sizeof address.sun_path) {
-        errno = ENAMETOOLONG;
+    sockaddr_un address;
+    if (!UnixSocketAddress(temporary, address))
         return {};
-    }
-    std::memcpy(address.sun_path, temporary.c_str(), temporary.size() + 1);
     UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!fd)
         return {};

@@ -9,6 +9,18 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+bool UnixSocketAddress(const std::string& path, sockaddr_un& address)
+{
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
 bool SocketPeerIsOwnUser(int fd)
 {
     struct ucred credentials {};
@@ -27,13 +39,9 @@ UniqueFd ConnectOwnSocket(const std::string& path, int timeoutMs)
         errno = EACCES;
         return {};
     }
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) {
-        errno = ENAMETOOLONG;
+    sockaddr_un address;
+    if (!UnixSocketAddress(path, address))
         return {};
-    }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd)
         return {};

@@ -6,6 +6,12 @@
 
 #include <string>
 
+#include <sys/un.h>
+
+// The address of the Unix socket at `path`; false, with errno ENAMETOOLONG, when the path is
+// empty or does not fit.
+bool UnixSocketAddress(const std::string& path, sockaddr_un& address);
+
 // True when the process at the other end of a connected Unix socket runs as this user.
 bool SocketPeerIsOwnUser(int fd);
 
