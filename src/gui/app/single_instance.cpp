@@ -230,12 +230,8 @@ void SingleInstance::AcceptConnections()
                 [this, connection] { Serve(connection); });
         // A connection that sends no request for a while is closed: the tool sends its line at
         // once, and an idle one would only hold a place.
-        connect(connection->idle, &QTimer::timeout, this, [this, connection] {
-            --m_connections;
-            connection->closed = true;
-            connection->notifier->setEnabled(false);
-            connection->deleteLater();
-        });
+        connect(connection->idle, &QTimer::timeout, this,
+                [this, connection] { Close(connection); });
         connection->idle->start(IDLE_TIMEOUT_MS);
     }
 }
@@ -277,13 +273,20 @@ void SingleInstance::Serve(Connection* connection)
     }
     // No line of ours is this long.
     if (gone || connection->received.size() >= qsizetype(MAX_REQUEST_LINE)) {
-        --m_connections;
-        connection->closed = true;
-        connection->deleteLater();
+        Close(connection);
         return;
     }
     connection->notifier->setEnabled(true);
     connection->idle->start(IDLE_TIMEOUT_MS);
+}
+
+void SingleInstance::Close(Connection* connection)
+{
+    --m_connections;
+    connection->closed = true;
+    connection->notifier->setEnabled(false);
+    connection->idle->stop();
+    connection->deleteLater();
 }
 
 QByteArray SingleInstance::Answer(const QByteArray& line)

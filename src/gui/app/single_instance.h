@@ -75,6 +75,8 @@ private:
     bool Listening() const;
     void AcceptConnections();
     void Serve(Connection* connection);
+    // Closes the connection: it is no longer served, and goes once the current event is over.
+    void Close(Connection* connection);
     // The answer to one request line; empty for a line that is no request.
     QByteArray Answer(const QByteArray& line);
     // The answer to an "apply N" line; empty for a line that is no such request.
