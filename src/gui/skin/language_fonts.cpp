@@ -27,9 +27,11 @@ void CreateLanguageFonts()
     g_fontEnglish.setWeight(QFont::Normal);
     g_fontEnglish.setFixedPitch(true);
     g_fontEnglish.setStyleHint(QFont::TypeWriter);
+    g_fontEnglish.setHintingPreference(QFont::PreferFullHinting);
 
     g_fontChinese = QFont(QStringLiteral("宋体"));
     g_fontChinese.setPixelSize(12);
     g_fontChinese.setWeight(QFont::Normal);
     g_fontChinese.setStyleHint(QFont::SansSerif);
+    g_fontChinese.setHintingPreference(QFont::PreferFullHinting);
 }
