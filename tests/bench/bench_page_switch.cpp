@@ -61,7 +61,7 @@ void FirstPageSwitch(benchmark::State& state)
         SetSkinImageCacheEnabled(true);
         g_shown.window->repaint();
         if (ahead) {
-            DecodePageImagesAhead();
+            DecodePageImagesAhead(*g_shown.window);
             FinishDecodingAhead();
         }
 

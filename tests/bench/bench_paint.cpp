@@ -93,7 +93,7 @@ int main(int argc, char** argv)
         return 1;
     }
     OnEraseBkgnd(window.get());
-    ShapeMainWindow(window.get());
+    ShapeMainWindow(window.get(), ReadMainOutline());
     window->show();
     QCoreApplication::processEvents();
     g_window = window.get();

@@ -40,7 +40,7 @@ struct ShownWindow {
             return false;
         if (advancedControls)
             AllocateAdvancedControls(window.get());
-        ShapeMainWindow(window.get());
+        ShapeMainWindow(window.get(), ReadMainOutline());
         window->installEventFilter(&counter);
         window->show();
         QCoreApplication::processEvents();

@@ -1,10 +1,16 @@
-// Skin images: decoding, missing files, and a file replaced on disk showing at the next paint.
+// Skin images: decoding, missing files, a file replaced on disk showing at the next paint, the
+// pieces kept of the over and down images, and the work of the thread that decodes ahead.
+#include "gui/skin/window_shape.h"
 #include "paint_fixture.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -93,7 +99,7 @@ TEST(DecodeSkinImagesAhead, KeepsFoldersApartAndGivesWayToAReplacedFile)
 
     // The folder changes while the images of the first are being decoded.
     g_skinDir = first.path().toStdString();
-    DecodeSkinImagesAhead({"/main_over.jpg", "/missing.jpg", "/main_down.jpg"});
+    DecodeSkinImagesAhead({{"/main_over.jpg"}, {"/missing.jpg"}, {"/main_down.jpg"}});
     g_skinDir = second.path().toStdString();
     FinishDecodingAhead();
     EXPECT_TRUE(Near(LoadSkinImage("/main_over.jpg").pixelColor(5, 5), BLUE_COLOUR));
@@ -112,7 +118,7 @@ TEST(DecodeSkinImagesAhead, KeepsFoldersApartAndGivesWayToAReplacedFile)
 
     // Turning the kept images off stops a decoding ahead that is still running; nothing it
     // decoded is kept afterwards.
-    DecodeSkinImagesAhead(std::vector<std::string>(20, "/main_down.jpg"));
+    DecodeSkinImagesAhead(std::vector<SkinImageRequest>(20, {"/main_down.jpg"}));
     SetSkinImageCacheEnabled(false);
     WriteSolidJpeg(first.path() + "/main_down.jpg", PURPLE_COLOUR, 40, 30);
     EXPECT_TRUE(Near(LoadSkinImage("/main_down.jpg").pixelColor(5, 5), PURPLE_COLOUR));
@@ -120,32 +126,126 @@ TEST(DecodeSkinImagesAhead, KeepsFoldersApartAndGivesWayToAReplacedFile)
     g_skinDir = saved;
 }
 
-// The mask decoded ahead at start is the one the outline is made from, whether the thread has
-// not got to it yet, is decoding it or is done; a mask replaced on disk since is read afresh.
-TEST(ReadSkinImage, TakesTheImageDecodedAheadWhileItIsTheFileOnDisk)
+// The pieces of an image: each rectangle's part inside the image, drawn at its place whole or in
+// part (the fire-time bar draws part of its item); what no piece holds draws nothing.
+TEST(ImagePieces, DrawWhatTheyHoldAndNothingElse)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x)
+            image.setPixel(x, y, qRgb(x * 6, y * 8, 100));
+    }
+    // Within, partly outside, wholly outside, empty.
+    const ImagePieces pieces(
+        image, {QRect(2, 3, 10, 5), QRect(35, 25, 10, 10), QRect(50, 0, 5, 5), QRect(0, 0, 0, 4)});
+    EXPECT_FALSE(pieces.IsNull());
+    EXPECT_EQ(pieces.Bytes(), qsizetype(10 * 5 + 5 * 5) * 4);
+    EXPECT_TRUE(ImagePieces(QImage(), {QRect(0, 0, 4, 4)}).IsNull());
+
+    struct Case {
+        QRect area;
+        QRect drawn; // what of the area shows the image; the rest keeps the canvas colour
+    };
+    const Case cases[] = {
+        {QRect(2, 3, 10, 5), QRect(2, 3, 10, 5)},     // a whole item
+        {QRect(2, 3, 4, 5), QRect(2, 3, 4, 5)},       // part of one
+        {QRect(35, 25, 10, 10), QRect(35, 25, 5, 5)}, // an item partly outside the image
+        {QRect(1, 3, 10, 5), QRect()},                // more than any piece holds
+        {QRect(20, 20, 4, 4), QRect()},               // no piece there
+        {QRect(50, 0, 5, 5), QRect()},                // outside the image
+    };
+    for (const Case& c : cases) {
+        QImage canvas(60, 40, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        {
+            QPainter painter(&canvas);
+            pieces.Draw(painter, c.area);
+        }
+        for (int y = 0; y < canvas.height(); ++y) {
+            for (int x = 0; x < canvas.width(); ++x) {
+                const QRgb expected =
+                    c.drawn.contains(x, y) ? image.pixel(x, y) : qRgb(255, 255, 255);
+                ASSERT_EQ(canvas.pixel(x, y), expected)
+                    << "area " << c.area.x() << "," << c.area.y() << " pixel " << x << "," << y;
+            }
+        }
+    }
+}
+
+// Pieces are kept for the rectangles they were cut for; other rectangles cut them again, and the
+// whole image of the same file is kept beside them.
+TEST(LoadSkinImagePieces, KeptForTheirRectanglesBesideTheWholeImage)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string saved = g_skinDir;
     g_skinDir = dir.path().toStdString();
-    WriteSolidJpeg(dir.path() + "/main_mask.jpg", RED_COLOUR, 40, 30);
-    for (int round = 0; round < 10; ++round) {
-        DecodeSkinImagesAhead({"/main_over.jpg", "/main_mask.jpg"});
-        const QImage mask = ReadSkinImage("/main_mask.jpg");
-        EXPECT_EQ(mask.size(), QSize(40, 30));
-        EXPECT_TRUE(Near(mask.pixelColor(5, 5), RED_COLOUR));
-        FinishDecodingAhead();
+    EXPECT_TRUE(LoadSkinImagePieces("/main_down.jpg", {QRect(0, 0, 8, 8)}).IsNull());
+    WriteSolidJpeg(dir.path() + "/main_down.jpg", GREY_COLOUR, 40, 30);
+
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(LoadSkinImagePieces("/main_down.jpg", {QRect(0, 0, 8, 8)}).Bytes(), 8 * 8 * 4);
+        EXPECT_EQ(
+            LoadSkinImagePieces("/main_down.jpg", {QRect(0, 0, 16, 8), QRect(0, 8, 4, 4)}).Bytes(),
+            (16 * 8 + 4 * 4) * 4);
+        EXPECT_EQ(ImageSize(LoadSkinImage("/main_down.jpg")), QSize(40, 30));
     }
 
-    DecodeSkinImagesAhead({"/main_mask.jpg"});
+    // Decoded ahead as pieces, then replaced on disk: the next paint cuts the new file.
+    DecodeSkinImagesAhead({{"/main_down.jpg", {QRect(0, 0, 8, 8)}}});
     FinishDecodingAhead();
-    WriteSolidJpeg(dir.path() + "/new.jpg", BLUE_COLOUR, 20, 10);
+    WriteSolidJpeg(dir.path() + "/new.jpg", BLUE_COLOUR, 40, 30);
     ASSERT_EQ(::rename((dir.path() + "/new.jpg").toLocal8Bit().constData(),
-                       (dir.path() + "/main_mask.jpg").toLocal8Bit().constData()),
+                       (dir.path() + "/main_down.jpg").toLocal8Bit().constData()),
               0);
-    const QImage replaced = ReadSkinImage("/main_mask.jpg");
-    EXPECT_EQ(replaced.size(), QSize(20, 10));
-    EXPECT_TRUE(Near(replaced.pixelColor(5, 5), BLUE_COLOUR));
+    QImage canvas(8, 8, QImage::Format_RGB32);
+    {
+        QPainter painter(&canvas);
+        LoadSkinImagePieces("/main_down.jpg", {QRect(0, 0, 8, 8)}).Draw(painter, QRect(0, 0, 8, 8));
+    }
+    EXPECT_TRUE(Near(canvas.pixelColor(4, 4), BLUE_COLOUR));
+    g_skinDir = saved;
+}
+
+// The outline read ahead at start is the one of the mask on disk, after whatever the thread was
+// given before; when the thread drops it unread, taking it reads it then.
+TEST(ReadMainOutlineAhead, GivesTheOutlineOfTheMaskOnDisk)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string saved = g_skinDir;
+    g_skinDir = dir.path().toStdString();
+    // A dark square on the light surround, on JPEG's 8-pixel blocks so that it stays sharp.
+    QImage mask(40, 32, QImage::Format_RGB32);
+    mask.fill(Qt::white);
+    for (int y = 8; y < 24; ++y) {
+        for (int x = 16; x < 32; ++x)
+            mask.setPixel(x, y, qRgb(0, 0, 0));
+    }
+    ASSERT_TRUE(mask.save(dir.path() + "/main_mask.jpg", "JPG", 100));
+    const QRegion square(16, 8, 16, 16);
+
+    for (int round = 0; round < 10; ++round) {
+        DecodeSkinImagesAhead({{"/main_over.jpg"}});
+        std::future<MainOutline> ahead = ReadMainOutlineAhead();
+        const MainOutline outline = TakeMainOutline(ahead);
+        EXPECT_EQ(outline.size, QSize(40, 32));
+        EXPECT_EQ(outline.region, square);
+    }
+
+    // Dropped while the thread is busy with earlier work.
+    std::promise<void> gate;
+    RunAhead([opened = gate.get_future().share()] { opened.wait(); });
+    std::future<MainOutline> dropped = ReadMainOutlineAhead();
+    std::thread opener([&gate] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        gate.set_value();
+    });
+    StopDecodingAhead();
+    opener.join();
+    const MainOutline outline = TakeMainOutline(dropped);
+    EXPECT_EQ(outline.region, square);
     g_skinDir = saved;
 }
 

@@ -156,7 +156,7 @@ TEST_F(MainWindowShape, TakesSizeAndOutlineOfTheMaskAndLeavesTheControlsOutOfThe
     g_controlRects[2] = {50, 20, 70, 90}; // macro list
     g_controlRects[3] = {80, 20, 90, 90}; // event list
 
-    ShapeMainWindow(&m_window);
+    ShapeMainWindow(&m_window, ReadMainOutline());
 
     EXPECT_EQ(g_windowWidth, 220);
     EXPECT_EQ(g_windowHeight, 100);
@@ -171,7 +171,7 @@ TEST_F(MainWindowShape, TakesSizeAndOutlineOfTheMaskAndLeavesTheControlsOutOfThe
 TEST_F(MainWindowShape, WithoutAReadableMaskTheWindowIsThePagePictureAsAPlainRectangle)
 {
     // Neither the mask nor the page picture: the fallback size.
-    ShapeMainWindow(&m_window);
+    ShapeMainWindow(&m_window, ReadMainOutline());
     EXPECT_EQ(g_windowWidth, 800);
     EXPECT_EQ(g_windowHeight, 600);
     EXPECT_EQ(m_window.mask(), QRegion(0, 0, 800, 600));
@@ -186,7 +186,7 @@ TEST_F(MainWindowShape, WithoutAReadableMaskTheWindowIsThePagePictureAsAPlainRec
             ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
             junk.write("not a picture");
         }
-        ShapeMainWindow(&m_window);
+        ShapeMainWindow(&m_window, ReadMainOutline());
         EXPECT_EQ(g_windowWidth, 333) << junkMask;
         EXPECT_EQ(g_windowHeight, 222) << junkMask;
         EXPECT_EQ(m_window.size(), QSize(333, 222)) << junkMask;

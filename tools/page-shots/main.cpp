@@ -10,13 +10,13 @@
 #include "core/model/settings_model.h"
 #include "core/skin/preview_thread.h"
 #include "core/skin/skin_layout.h"
-#include "gui/skin/language_fonts.h"
 #include "gui/popups/function_menu.h"
 #include "gui/popups/function_menu_dialogs.h"
 #include "gui/popups/warning_dlg.h"
-#include "gui/widgets/advanced_controls.h"
+#include "gui/skin/language_fonts.h"
 #include "gui/skin/page_painter.h"
 #include "gui/skin/window_shape.h"
+#include "gui/widgets/advanced_controls.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -171,7 +171,7 @@ int main(int argc, char** argv)
             !LoadWarningLayout())
             return 1;
         OnEraseBkgnd(&window);
-        ShapeMainWindow(&window);
+        ShapeMainWindow(&window, ReadMainOutline());
 
         for (const Page page : {Page{PAGE_MAIN, "main"}, Page{PAGE_ADVANCED, "advanced"},
                                 Page{PAGE_COLOUR, "colour"}}) {

@@ -18,7 +18,7 @@ void CKPL_DUruvaDlg::paintEvent(QPaintEvent*)
     // the utility is ending by then.
     QTimer::singleShot(0, this, [this] {
         if (!m_destroyed)
-            DecodePageImagesAhead();
+            DecodePageImagesAhead(*this);
     });
 }
 

@@ -62,8 +62,11 @@ bool CKPL_DUruvaDlg::OnInitDialog()
     // The device threads read the paths (the worker saves DPI_LEVEL into g_configPath), so
     // they are set before the threads start and stay as they are while the threads run.
     SetFilePaths();
-    // The mask and the first paint's images decode on a thread while the start goes on.
-    DecodeStartImagesAhead(!g_backgroundStart);
+    // The outline is read from the mask on a thread while the start goes on; the first paint's
+    // images decode there after it, so that the mask has gone before they come.
+    std::future<MainOutline> outline = ReadMainOutlineAhead();
+    if (!g_backgroundStart)
+        DecodeMainNormalAhead();
     UseQtTranslation(g_englishUi == 1);
     InstallDeviceCallbacks();
     StartDeviceThreads();
@@ -78,8 +81,10 @@ bool CKPL_DUruvaDlg::OnInitDialog()
         m_startFailed = true;
         return true;
     }
+    if (!g_backgroundStart)
+        DecodeMainDownAhead(*this);
     CreateTextFonts();
-    ShapeMainWindow(this);
+    ShapeMainWindow(this, TakeMainOutline(outline));
     LoadMacros();
     const StartupConnection connection = ConnectMouseAtStartup();
     if (!connection.message) {

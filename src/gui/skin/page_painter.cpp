@@ -37,7 +37,7 @@ constexpr int UP_COUNT_ITEM = 44;
 constexpr int DPI_TEXT_ITEM = 9;
 constexpr int PREVIEW_ITEM = 11;
 
-const QImage& Source(const PageImages& images, bool pressed)
+const ImagePieces& Source(const PageImages& images, bool pressed)
 {
     return pressed ? images.down : images.Over();
 }
@@ -51,8 +51,44 @@ constexpr std::array<std::array<const char*, 3>, 3> PAGE_IMAGE_NAMES = {{
 constexpr const char* BLUE_PREVIEW_IMAGE = "/color_over_blue.jpg";
 constexpr const char* DARK_PREVIEW_IMAGE = "/color_normal_gray.jpg";
 
+QRect ItemQRect(const LayoutItem& item)
+{
+    return QRect(item.x, item.y, item.width, item.height);
+}
+
+// The items a page draws from its over and down images: the header's and the page's own.
+std::vector<QRect> PageItems(int page, const SkinLayouts& layouts)
+{
+    std::vector<QRect> rects;
+    const auto add = [&rects](const auto& items, size_t count) {
+        for (size_t i = 0; i < count; ++i)
+            rects.push_back(ItemQRect(items[i]));
+    };
+    if (page == PAGE_MAIN) {
+        add(layouts.m_mainItems, layouts.m_mainItems.size());
+        return rects;
+    }
+    add(layouts.m_mainItems, HEADER_ITEM_COUNT);
+    if (page == PAGE_ADVANCED)
+        add(layouts.m_advancedItems, layouts.m_advancedItems.size());
+    else
+        add(layouts.m_colourItems, layouts.m_colourItems.size());
+    return rects;
+}
+
+// The LED previews other than the colour page's own three images show only in the preview item.
+std::vector<QRect> PreviewItem(const SkinLayouts& layouts)
+{
+    return {ItemQRect(layouts.m_colourItems[PREVIEW_ITEM])};
+}
+
+ImagePieces LoadPreviewImage(const char* name, const SkinLayouts& layouts)
+{
+    return LoadSkinImagePieces(name, PreviewItem(layouts));
+}
+
 template <size_t N>
-void CopyItem(QPainter& picture, const QImage& source, const std::array<LayoutItem, N>& items,
+void CopyItem(QPainter& picture, const ImagePieces& source, const std::array<LayoutItem, N>& items,
               int index)
 {
     if (index >= 0 && index < static_cast<int>(N))
@@ -124,12 +160,12 @@ void DrawColourOverlays(QPainter& picture, const PageImages& images, const SkinL
         CopyItem(picture, images.down, items, g_ledStatus);
 
     if (g_previewDark == 1) {
-        CopyItemImage(picture, LoadSkinImage(DARK_PREVIEW_IMAGE), items[PREVIEW_ITEM]);
+        CopyItemImage(picture, LoadPreviewImage(DARK_PREVIEW_IMAGE, layouts), items[PREVIEW_ITEM]);
         return;
     }
     switch (g_previewColour) {
     case PREVIEW_BLUE:
-        CopyItemImage(picture, LoadSkinImage(BLUE_PREVIEW_IMAGE), items[PREVIEW_ITEM]);
+        CopyItemImage(picture, LoadPreviewImage(BLUE_PREVIEW_IMAGE, layouts), items[PREVIEW_ITEM]);
         break;
     case PREVIEW_RED:
         CopyItemImage(picture, images.Over(), items[PREVIEW_ITEM]);
@@ -189,54 +225,64 @@ QString FunctionText(int32_t code)
     return QString::fromStdString(FunctionName(code, g_functionNames));
 }
 
-const QImage& PageImages::Over() const
+const ImagePieces& PageImages::Over() const
 {
     if (!m_overLoaded) {
-        m_over = LoadSkinImage(PAGE_IMAGE_NAMES[page][1]);
+        m_over = LoadSkinImagePieces(PAGE_IMAGE_NAMES[page][1], items);
         m_overLoaded = true;
     }
     return m_over;
 }
 
-PageImages LoadPageImages(int page)
+PageImages LoadPageImages(int page, const SkinLayouts& layouts)
 {
     PageImages images;
     images.page = NormalisedPage(page);
+    images.items = PageItems(images.page, layouts);
     images.normal = LoadSkinImage(PAGE_IMAGE_NAMES[images.page][0]);
-    images.down = LoadSkinImage(PAGE_IMAGE_NAMES[images.page][2]);
+    images.down = LoadSkinImagePieces(PAGE_IMAGE_NAMES[images.page][2], images.items);
     return images;
 }
 
-void DecodePageImagesAhead()
+void DecodeMainNormalAhead()
 {
-    // The pointer is most likely to move over the main page first.
-    std::vector<std::string> names = {PAGE_IMAGE_NAMES[PAGE_MAIN][1]};
-    for (int page : {PAGE_ADVANCED, PAGE_COLOUR}) {
-        for (const char* name : PAGE_IMAGE_NAMES[page])
-            names.emplace_back(name);
-    }
-    names.emplace_back(BLUE_PREVIEW_IMAGE);
-    names.emplace_back(DARK_PREVIEW_IMAGE);
-    DecodeSkinImagesAhead(std::move(names));
+    DecodeSkinImagesAhead({{PAGE_IMAGE_NAMES[PAGE_MAIN][0]}});
 }
 
-void DecodeStartImagesAhead(bool shown)
+void DecodeMainDownAhead(const SkinLayouts& layouts)
 {
-    std::vector<std::string> names = {MAIN_MASK_IMAGE};
-    if (shown) {
-        names.emplace_back(PAGE_IMAGE_NAMES[PAGE_MAIN][0]);
-        names.emplace_back(PAGE_IMAGE_NAMES[PAGE_MAIN][2]);
+    DecodeSkinImagesAhead({{PAGE_IMAGE_NAMES[PAGE_MAIN][2], PageItems(PAGE_MAIN, layouts)}});
+}
+
+void DecodePageImagesAhead(const SkinLayouts& layouts)
+{
+    // The pointer is most likely to move over the main page first.
+    std::vector<SkinImageRequest> images = {
+        {PAGE_IMAGE_NAMES[PAGE_MAIN][1], PageItems(PAGE_MAIN, layouts)}};
+    for (int page : {PAGE_ADVANCED, PAGE_COLOUR}) {
+        const std::vector<QRect> items = PageItems(page, layouts);
+        images.push_back({PAGE_IMAGE_NAMES[page][0], {}});
+        images.push_back({PAGE_IMAGE_NAMES[page][1], items});
+        images.push_back({PAGE_IMAGE_NAMES[page][2], items});
     }
-    DecodeSkinImagesAhead(std::move(names));
+    images.push_back({BLUE_PREVIEW_IMAGE, PreviewItem(layouts)});
+    images.push_back({DARK_PREVIEW_IMAGE, PreviewItem(layouts)});
+    DecodeSkinImagesAhead(std::move(images));
 }
 
 void CopyItemImage(QPainter& picture, const QImage& source, const LayoutItem& item)
 {
     if (source.isNull() || item.width <= 0 || item.height <= 0)
         return;
-    const QRect area = QRect(item.x, item.y, item.width, item.height) & source.rect();
+    const QRect area = ItemQRect(item) & source.rect();
     if (!area.isEmpty())
         picture.drawImage(area.topLeft(), source, area);
+}
+
+void CopyItemImage(QPainter& picture, const ImagePieces& source, const LayoutItem& item)
+{
+    if (item.width > 0 && item.height > 0)
+        source.Draw(picture, ItemQRect(item));
 }
 
 void DrawPageOverlays(QPainter& picture, const PageImages& images, const SkinLayouts& layouts,
@@ -267,7 +313,7 @@ void DrawHeaderOverlays(QPainter& picture, const PageImages& images, const SkinL
     const int profile = g_curConfig;
     const bool pressed = g_pointerPressed == 1;
     for (int i = 0; i < HEADER_ITEM_COUNT; ++i) {
-        const QImage* source = nullptr;
+        const ImagePieces* source = nullptr;
         if (IsUserProfile(profile) && i == FIRST_PROFILE_ITEM - 1 + profile)
             source = &images.down;
         else if (i == g_hoverMain)
@@ -325,7 +371,7 @@ namespace {
 void PaintCurrentPage(QPainter& painter, SkinLayouts& layouts, int width, int height)
 {
     const int page = NormalisedPage(g_currentPage);
-    const PageImages images = LoadPageImages(page);
+    const PageImages images = LoadPageImages(page, layouts);
     if (images.normal.width() < width || images.normal.height() < height)
         painter.fillRect(0, 0, width, height, Qt::black);
     if (!images.normal.isNull())

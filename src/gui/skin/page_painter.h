@@ -4,12 +4,14 @@
 #pragma once
 
 #include "core/skin/skin_layout.h"
+#include "gui/skin/image_pieces.h"
 
 #include <QColor>
 #include <QImage>
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class QFontMetrics;
 class QPainter;
@@ -17,17 +19,20 @@ class QString;
 class QWidget;
 
 // The three images of a page: idle look, every control highlighted, every control pressed. The
-// over image shows only under the pointer and in the red LED preview, so it is decoded at its
-// first use instead of with the other two.
+// over and down images are drawn only item by item, so only their pieces inside the page's items
+// are kept. The over image shows only under the pointer and in the red LED preview, so it is
+// decoded at its first use instead of with the other two.
 struct PageImages {
     int page = 0;
     QImage normal;
-    QImage down;
+    ImagePieces down;
+    // The items of the page: the header's and the page's own.
+    std::vector<QRect> items;
 
-    const QImage& Over() const;
+    const ImagePieces& Over() const;
 
 private:
-    mutable QImage m_over;
+    mutable ImagePieces m_over;
     mutable bool m_overLoaded = false;
 };
 
@@ -51,21 +56,23 @@ void DrawCentred(QPainter& picture, const QFontMetrics& metrics, const LayoutIte
                  const QString& text, const QColor& colour);
 
 // The image set of a page (0 main, 1 advanced, 2 colour; any other value is the main page).
-PageImages LoadPageImages(int page);
+PageImages LoadPageImages(int page, const SkinLayouts& layouts);
+
+// At the start: decode the images of the first paint on the thread that decodes ahead, while the
+// rest of the start-up runs. The main page's normal image can go at once; the pieces of its down
+// image once the layouts tell which they are.
+void DecodeMainNormalAhead();
+void DecodeMainDownAhead(const SkinLayouts& layouts);
 
 // After the first paint: decodes the images of the main page and of the other pages that the
-// first paint did not need, on a thread of their own, so that hovering and the first visit of
-// each page find them decoded.
-void DecodePageImagesAhead();
-
-// At the start: decodes the main window's mask and, when the window is to be shown, the images
-// of its first paint (the main page's normal and down images) on a thread of their own, while
-// the rest of the start-up runs.
-void DecodeStartImagesAhead(bool shown);
+// first paint did not need, on the thread that decodes ahead, so that hovering and the first
+// visit of each page find them decoded.
+void DecodePageImagesAhead(const SkinLayouts& layouts);
 
 // Copies the item's rectangle of source to the same place of the picture. Parts of the item
 // outside the source copy nothing.
 void CopyItemImage(QPainter& picture, const QImage& source, const LayoutItem& item);
+void CopyItemImage(QPainter& picture, const ImagePieces& source, const LayoutItem& item);
 
 void DrawPageOverlays(QPainter& picture, const PageImages& images, const SkinLayouts& layouts,
                       int page);

@@ -6,8 +6,8 @@
 
 #include <QString>
 
-#include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -32,9 +32,13 @@ struct FileIdentity {
     }
 };
 
+// A file's decoded image as the painters asked for it: whole, as pieces for one set of
+// rectangles, or both. A file that cannot be decoded is kept as a null image or no pieces.
 struct CachedImage {
     FileIdentity identity;
-    QImage image;
+    std::optional<QImage> image;
+    std::optional<std::vector<QRect>> rects;
+    ImagePieces pieces;
 };
 
 // A skin has about twenty images; more distinct paths than this means the skin folder moved,
@@ -51,8 +55,11 @@ std::map<std::string, CachedImage> g_imageCache;
 std::string g_decodingAhead;
 std::condition_variable g_decodedAhead;
 
+// The work given to the thread that decodes ahead and not begun; the thread ends when there is
+// none left. Guarded by g_cacheMutex.
+std::deque<std::function<void()>> g_aheadWork;
+bool g_aheadRunning = false;
 std::thread g_aheadThread;
-std::atomic<bool> g_stopAhead{false};
 
 QImage Decode(const std::string& path)
 {
@@ -79,7 +86,15 @@ void WaitForDecodingAhead(std::unique_lock<std::mutex>& lock, const std::string&
     g_decodedAhead.wait(lock, [&] { return g_decodingAhead != path; });
 }
 
-QImage LoadKept(const std::string& path, bool ahead = false)
+// The kept entry's answer to a request, if it holds one: the whole image when rects is null,
+// else the pieces for those rectangles.
+bool Holds(const CachedImage& kept, const std::vector<QRect>* rects)
+{
+    return rects ? kept.rects == *rects : kept.image.has_value();
+}
+
+// The decoded file, whole (rects null) or as the pieces inside rects; kept for the next paint.
+CachedImage LoadKept(const std::string& path, const std::vector<QRect>* rects, bool ahead = false)
 {
     const std::optional<FileIdentity> identity = IdentityOf(path);
     {
@@ -91,52 +106,76 @@ QImage LoadKept(const std::string& path, bool ahead = false)
         }
         if (g_cacheEnabled) {
             const auto found = g_imageCache.find(path);
-            if (found != g_imageCache.end() && found->second.identity == *identity)
-                return found->second.image;
+            if (found != g_imageCache.end() && found->second.identity == *identity &&
+                Holds(found->second, rects))
+                return found->second;
         }
         if (ahead)
             g_decodingAhead = path;
     }
 
-    QImage image = Decode(path);
+    CachedImage decoded{*identity};
+    if (rects) {
+        decoded.pieces = ImagePieces(Decode(path), *rects);
+        decoded.rects = *rects;
+    } else {
+        decoded.image = Decode(path);
+    }
     std::lock_guard lock(g_cacheMutex);
     if (ahead) {
         g_decodingAhead.clear();
         g_decodedAhead.notify_all();
     }
     if (!g_cacheEnabled)
-        return image;
-    if (!g_imageCache.contains(path) && g_imageCache.size() >= MAX_CACHED_IMAGES)
-        g_imageCache.clear();
-    g_imageCache[path] = CachedImage{*identity, image};
-    return image;
+        return decoded;
+    auto found = g_imageCache.find(path);
+    if (found == g_imageCache.end() || !(found->second.identity == *identity)) {
+        if (found == g_imageCache.end() && g_imageCache.size() >= MAX_CACHED_IMAGES)
+            g_imageCache.clear();
+        g_imageCache[path] = decoded;
+    } else if (rects) {
+        found->second.rects = decoded.rects;
+        found->second.pieces = decoded.pieces;
+    } else {
+        found->second.image = decoded.image;
+    }
+    return decoded;
+}
+
+// The thread that decodes ahead: does the work given to it in order, and ends when none is left.
+void DoWorkAhead()
+{
+    for (;;) {
+        std::function<void()> work;
+        {
+            std::lock_guard lock(g_cacheMutex);
+            if (g_aheadWork.empty()) {
+                g_aheadRunning = false;
+                return;
+            }
+            work = std::move(g_aheadWork.front());
+            g_aheadWork.pop_front();
+        }
+        work();
+    }
 }
 
 } // namespace
 
 QImage LoadSkinImage(std::string_view name)
 {
-    return LoadKept(g_skinDir + std::string(name));
+    return LoadKept(g_skinDir + std::string(name), nullptr).image.value_or(QImage());
+}
+
+ImagePieces LoadSkinImagePieces(std::string_view name, const std::vector<QRect>& rects)
+{
+    return LoadKept(g_skinDir + std::string(name), &rects).pieces;
 }
 
 QImage ReadSkinImage(std::string_view name)
 {
     const std::string path = g_skinDir + std::string(name);
-    const std::optional<FileIdentity> identity = IdentityOf(path);
-    if (!identity)
-        return {};
-    {
-        std::unique_lock lock(g_cacheMutex);
-        WaitForDecodingAhead(lock, path);
-        const auto found = g_imageCache.find(path);
-        if (found != g_imageCache.end()) {
-            QImage image = found->second.identity == *identity ? found->second.image : QImage();
-            g_imageCache.erase(found);
-            if (!image.isNull())
-                return image;
-        }
-    }
-    return Decode(path);
+    return IdentityOf(path) ? Decode(path) : QImage();
 }
 
 QSize ImageSize(const QImage& image)
@@ -154,22 +193,34 @@ void SetSkinImageCacheEnabled(bool enabled)
         g_imageCache.clear();
 }
 
-void DecodeSkinImagesAhead(std::vector<std::string> names)
+void DecodeSkinImagesAhead(std::vector<SkinImageRequest> images)
 {
-    StopDecodingAhead();
-    g_stopAhead = false;
-    g_aheadThread = std::thread([folder = g_skinDir, names = std::move(names)] {
-        for (const std::string& name : names) {
-            if (g_stopAhead)
-                return;
-            LoadKept(folder + name, true);
-        }
-    });
+    for (SkinImageRequest& image : images) {
+        RunAhead([path = g_skinDir + image.name, rects = std::move(image.rects)] {
+            LoadKept(path, rects.empty() ? nullptr : &rects, true);
+        });
+    }
+}
+
+void RunAhead(std::function<void()> work)
+{
+    std::lock_guard lock(g_cacheMutex);
+    g_aheadWork.push_back(std::move(work));
+    if (g_aheadRunning)
+        return;
+    // A thread that found nothing left has ended, or is about to.
+    if (g_aheadThread.joinable())
+        g_aheadThread.join();
+    g_aheadRunning = true;
+    g_aheadThread = std::thread(DoWorkAhead);
 }
 
 void StopDecodingAhead()
 {
-    g_stopAhead = true;
+    {
+        std::lock_guard lock(g_cacheMutex);
+        g_aheadWork.clear();
+    }
     FinishDecodingAhead();
 }
 

@@ -3,9 +3,13 @@
 // stays the same, so an image replaced on disk shows at the next paint.
 #pragma once
 
+#include "gui/skin/image_pieces.h"
+
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,8 +20,12 @@
 // a replaced or rewritten file is decoded afresh.
 QImage LoadSkinImage(std::string_view name);
 
-// The same image for a single use, not kept afterwards (masks, read once for an outline): one
-// decoded ahead is taken out of what is kept, any other is decoded for this use alone.
+// The parts of the image inside rects (see ImagePieces), kept like a whole image: as long as the
+// file on disk is the same one and they are asked for with the same rectangles.
+ImagePieces LoadSkinImagePieces(std::string_view name, const std::vector<QRect>& rects);
+
+// The same image for a single use (masks, read once for an outline), decoded for this use alone
+// and not kept.
 QImage ReadSkinImage(std::string_view name);
 
 // Width and height of an image in pixels; (0, 0) for a null image.
@@ -27,14 +35,26 @@ QSize ImageSize(const QImage& image);
 // and stops decoding ahead.
 void SetSkinImageCacheEnabled(bool enabled);
 
-// Decodes the named images of g_skinDir, in that order, on a thread of its own and keeps them,
-// so that their first paint finds them decoded. A paint that needs one of them before the thread
-// got to it decodes it itself; one that needs the image the thread is decoding waits for it.
-// Replaces a decoding ahead that is still running.
-void DecodeSkinImagesAhead(std::vector<std::string> names);
+// An image of g_skinDir to decode ahead: whole, or only its pieces inside rects when there are
+// any.
+struct SkinImageRequest {
+    std::string name;
+    std::vector<QRect> rects;
+};
 
-// Stops the decoding ahead and waits for its thread; returns at once when none runs.
+// Decodes the images, in that order, on a thread of their own and keeps them, so that their first
+// paint finds them decoded. A paint that needs one of them before the thread got to it decodes it
+// itself; one that needs the image the thread is decoding waits for it. The images follow any
+// work given to that thread before.
+void DecodeSkinImagesAhead(std::vector<SkinImageRequest> images);
+
+// Runs work on the thread that decodes ahead, after what it was given before.
+void RunAhead(std::function<void()> work);
+
+// Drops what the thread that decodes ahead has not begun, and waits for it; returns at once when
+// it has nothing to do.
 void StopDecodingAhead();
 
-// Waits until the decoding ahead has decoded all its images; returns at once when none runs.
+// Waits until the thread that decodes ahead has done all it was given; returns at once when it
+// has nothing to do.
 void FinishDecodingAhead();

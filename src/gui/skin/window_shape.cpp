@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 QRegion g_repaintRegion;
@@ -94,31 +95,48 @@ void ClipToShape(QPainter& painter, const QWidget* window)
         painter.setClipRegion(outline, Qt::IntersectClip);
 }
 
-void ShapeMainWindow(QWidget* window)
+MainOutline ReadMainOutline()
 {
-    // Read once for the outline, and not kept.
     const QImage mask = ReadSkinImage(MAIN_MASK_IMAGE);
-    QSize size;
-    QRegion outline;
-    if (!mask.isNull()) {
-        size = ImageSize(mask);
-        outline = RegionFromMask(mask, size.width(), size.height());
-    } else {
-        // Without its mask the window is the whole page picture, so nothing of it is cut off.
-        const QImage picture = LoadSkinImage("/main_normal.jpg");
-        size = picture.isNull() ? QSize(FALLBACK_WINDOW_WIDTH, FALLBACK_WINDOW_HEIGHT)
-                                : ImageSize(picture);
-        outline = QRegion(0, 0, size.width(), size.height());
-    }
-    g_windowWidth = size.width();
-    g_windowHeight = size.height();
+    if (!mask.isNull())
+        return {ImageSize(mask), RegionFromMask(mask, mask.width(), mask.height())};
+    // Without its mask the window is the whole page picture, so nothing of it is cut off.
+    const QImage picture = LoadSkinImage("/main_normal.jpg");
+    const QSize size = picture.isNull() ? QSize(FALLBACK_WINDOW_WIDTH, FALLBACK_WINDOW_HEIGHT)
+                                        : ImageSize(picture);
+    return {size, QRegion(0, 0, size.width(), size.height())};
+}
 
-    g_repaintRegion = outline;
+std::future<MainOutline> ReadMainOutlineAhead()
+{
+    auto reading = std::make_shared<std::packaged_task<MainOutline()>>(ReadMainOutline);
+    std::future<MainOutline> outline = reading->get_future();
+    RunAhead([reading] { (*reading)(); });
+    return outline;
+}
+
+MainOutline TakeMainOutline(std::future<MainOutline>& ahead)
+{
+    try {
+        if (ahead.valid())
+            return ahead.get();
+    } catch (const std::future_error&) {
+        // Dropped before it began: the reading was never done.
+    }
+    return ReadMainOutline();
+}
+
+void ShapeMainWindow(QWidget* window, const MainOutline& outline)
+{
+    g_windowWidth = outline.size.width();
+    g_windowHeight = outline.size.height();
+
+    g_repaintRegion = outline.region;
     for (int element : {1, 3, 2}) {
         const LayoutRect& r = g_controlRects[element];
         g_repaintRegion -= QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
 
     window->setFixedSize(g_windowWidth, g_windowHeight);
-    ApplyWindowShape(window, outline);
+    ApplyWindowShape(window, outline.region);
 }

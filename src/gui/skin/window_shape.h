@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QRegion>
+#include <QSize>
+
+#include <future>
 
 class QImage;
 class QPainter;
@@ -37,8 +40,22 @@ void ApplyWindowShape(QWidget* window, const QRegion& region);
 // transparent.
 void ClipToShape(QPainter& painter, const QWidget* window);
 
-// Sizes and shapes the main window from "/main_mask.jpg": sets g_windowWidth and g_windowHeight,
-// builds the outline and g_repaintRegion (the control rectangles must be loaded) and applies the
-// outline. Without a readable mask the window is a plain rectangle of the size of the main page
-// picture, "/main_normal.jpg", or of the fallback size when that cannot be read either.
-void ShapeMainWindow(QWidget* window);
+// The main window's size and outline from "/main_mask.jpg". Without a readable mask the window is
+// a plain rectangle of the size of the main page picture, "/main_normal.jpg", or of the fallback
+// size when that cannot be read either.
+struct MainOutline {
+    QSize size;
+    QRegion region;
+};
+MainOutline ReadMainOutline();
+
+// Reads the main outline on the thread that decodes ahead, after what it was given before. The
+// mask is let go before that thread goes on.
+std::future<MainOutline> ReadMainOutlineAhead();
+
+// The outline read ahead; read now when that thread stopped before it got to it.
+MainOutline TakeMainOutline(std::future<MainOutline>& ahead);
+
+// Sizes and shapes the main window to the outline: sets g_windowWidth and g_windowHeight, builds
+// g_repaintRegion (the control rectangles must be loaded) and applies the outline.
+void ShapeMainWindow(QWidget* window, const MainOutline& outline);
