@@ -2,10 +2,10 @@
 
 #include "core/model/pointer_state.h"
 #include "core/skin/skin_layout.h"
-#include "gui/skin/language_fonts.h"
 #include "gui/popups/message_box_qt.h"
 #include "gui/popups/popup_position.h"
 #include "gui/popups/warning_dlg.h"
+#include "gui/skin/language_fonts.h"
 #include "gui/skin/page_painter.h"
 #include "gui/skin/skin_image.h"
 #include "gui/skin/window_shape.h"
@@ -119,7 +119,6 @@ void WarningDlg::keyPressEvent(QKeyEvent* event)
 void WarningDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    ClipToShape(painter, this);
     const QImage normal = LoadSkinImage("/warning_normal.jpg");
     if (normal.width() < width() || normal.height() < height())
         painter.fillRect(rect(), Qt::black);
@@ -135,6 +134,7 @@ void WarningDlg::paintEvent(QPaintEvent*)
     for (int item : {CONFIRM_ITEM, CANCEL_ITEM, MESSAGE_ITEM})
         DrawCentred(painter, metrics, g_warningItems[item],
                     QString::fromStdString(g_warningTexts[item]), HIGHLIGHT_TEXT_COLOUR);
+    ClearOutsideShape(painter, this);
 }
 
 int ShowWarningDialog(QWidget* mainWindow)

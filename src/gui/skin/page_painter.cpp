@@ -401,9 +401,9 @@ void OnPaint(QWidget* window, SkinLayouts& layouts)
     // The window system's back buffer is the off-screen picture: the page is composed in it and
     // reaches the screen in one piece when the paint ends.
     QPainter painter(window);
-    ClipToShape(painter, window);
     PaintCurrentPage(painter, layouts, std::max<int>(g_windowWidth, 1),
                      std::max<int>(g_windowHeight, 1));
+    ClearOutsideShape(painter, window);
 }
 
 void OnEraseBkgnd(QWidget* window)

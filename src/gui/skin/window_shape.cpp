@@ -88,11 +88,15 @@ void ApplyWindowShape(QWidget* window, const QRegion& region)
     window->update();
 }
 
-void ClipToShape(QPainter& painter, const QWidget* window)
+void ClearOutsideShape(QPainter& painter, const QWidget* window)
 {
     const QRegion outline = window->mask();
-    if (!outline.isEmpty())
-        painter.setClipRegion(outline, Qt::IntersectClip);
+    if (outline.isEmpty())
+        return;
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    for (const QRect& outside : QRegion(window->rect()) - outline)
+        painter.fillRect(outside, Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 MainOutline ReadMainOutline()

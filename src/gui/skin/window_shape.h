@@ -32,13 +32,14 @@ extern QRegion g_repaintRegion;
 // region in window coordinates. Parts of that area outside the image are cut away.
 QRegion RegionFromMask(const QImage& mask, int width, int height);
 
-// Gives the window that outline and an alpha channel (painting keeps to the outline, see
-// ClipToShape) and repaints it. Call before the window is first shown.
+// Gives the window that outline and an alpha channel (see ClearOutsideShape) and repaints it.
+// Call before the window is first shown.
 void ApplyWindowShape(QWidget* window, const QRegion& region);
 
-// Keeps a painter of a shaped window inside the outline: outside it the window stays
-// transparent.
-void ClipToShape(QPainter& painter, const QWidget* window);
+// Makes what a painter of a shaped window painted outside the outline transparent again; call
+// once the picture is painted. A clip to the outline would do the same at every paint, with a
+// list of spans for each row of the window.
+void ClearOutsideShape(QPainter& painter, const QWidget* window);
 
 // The main window's size and outline from "/main_mask.jpg". Without a readable mask the window is
 // a plain rectangle of the size of the main page picture, "/main_normal.jpg", or of the fallback
