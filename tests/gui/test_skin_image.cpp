@@ -126,6 +126,11 @@ TEST(DecodeSkinImagesAhead, KeepsFoldersApartAndGivesWayToAReplacedFile)
     g_skinDir = saved;
 }
 
+qsizetype KeptBytes(int width, int height)
+{
+    return QImage(width, height, KEPT_FORMAT).sizeInBytes();
+}
+
 // The pieces of an image: each rectangle's part inside the image, drawn at its place whole or in
 // part (the fire-time bar draws part of its item); what no piece holds draws nothing.
 TEST(ImagePieces, DrawWhatTheyHoldAndNothingElse)
@@ -140,7 +145,7 @@ TEST(ImagePieces, DrawWhatTheyHoldAndNothingElse)
     const ImagePieces pieces(
         image, {QRect(2, 3, 10, 5), QRect(35, 25, 10, 10), QRect(50, 0, 5, 5), QRect(0, 0, 0, 4)});
     EXPECT_FALSE(pieces.IsNull());
-    EXPECT_EQ(pieces.Bytes(), qsizetype(10 * 5 + 5 * 5) * 4);
+    EXPECT_EQ(pieces.Bytes(), KeptBytes(10, 5) + KeptBytes(5, 5));
     EXPECT_TRUE(ImagePieces(QImage(), {QRect(0, 0, 4, 4)}).IsNull());
 
     struct Case {
@@ -185,10 +190,11 @@ TEST(LoadSkinImagePieces, KeptForTheirRectanglesBesideTheWholeImage)
     WriteSolidJpeg(dir.path() + "/main_down.jpg", GREY_COLOUR, 40, 30);
 
     for (int round = 0; round < 2; ++round) {
-        EXPECT_EQ(LoadSkinImagePieces("/main_down.jpg", {QRect(0, 0, 8, 8)}).Bytes(), 8 * 8 * 4);
+        EXPECT_EQ(LoadSkinImagePieces("/main_down.jpg", {QRect(0, 0, 8, 8)}).Bytes(),
+                  KeptBytes(8, 8));
         EXPECT_EQ(
             LoadSkinImagePieces("/main_down.jpg", {QRect(0, 0, 16, 8), QRect(0, 8, 4, 4)}).Bytes(),
-            (16 * 8 + 4 * 4) * 4);
+            KeptBytes(16, 8) + KeptBytes(4, 4));
         EXPECT_EQ(ImageSize(LoadSkinImage("/main_down.jpg")), QSize(40, 30));
     }
 

@@ -9,7 +9,7 @@ ImagePieces::ImagePieces(const QImage& image, const std::vector<QRect>& rects)
     for (const QRect& rect : rects) {
         const QRect inside = rect & m_bounds;
         if (!inside.isEmpty())
-            m_pieces.push_back({inside, image.copy(inside)});
+            m_pieces.push_back({inside, image.copy(inside).convertToFormat(KEPT_FORMAT)});
     }
 }
 

@@ -10,11 +10,17 @@
 
 class QPainter;
 
+// Pictures kept between paints have three bytes a pixel, as a JPEG gives them, not the four that
+// painting on a 32-bit picture prefers: drawing converts the few rows it draws, and memory
+// is what the window keeps for as long as it runs.
+constexpr QImage::Format KEPT_FORMAT = QImage::Format_RGB888;
+
 class ImagePieces {
 public:
     ImagePieces() = default;
-    // Copies the parts of image inside rects; the parts of a rectangle outside the image, and
-    // rectangles that hold no pixel of it, are left out. A null image gives no pieces.
+    // Copies the parts of image inside rects, in KEPT_FORMAT; the parts of a rectangle outside
+    // the image, and rectangles that hold no pixel of it, are left out. A null image gives no
+    // pieces.
     ImagePieces(const QImage& image, const std::vector<QRect>& rects);
 
     bool IsNull() const { return m_pieces.empty(); }

@@ -119,7 +119,7 @@ CachedImage LoadKept(const std::string& path, const std::vector<QRect>* rects, b
         decoded.pieces = ImagePieces(Decode(path), *rects);
         decoded.rects = *rects;
     } else {
-        decoded.image = Decode(path);
+        decoded.image = Decode(path).convertToFormat(KEPT_FORMAT);
     }
     std::lock_guard lock(g_cacheMutex);
     if (ahead) {

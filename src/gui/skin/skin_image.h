@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-// The decoded image g_skinDir + name (name begins with '/'), as 32-bit RGB, or a null image when
+// The decoded image g_skinDir + name (name begins with '/'), in KEPT_FORMAT, or a null image when
 // the file is missing or cannot be decoded. Decoded images are kept between paints only as long
 // as the file on disk is the same one (device, inode, size, modification and change times), so
 // a replaced or rewritten file is decoded afresh.
