@@ -1,5 +1,7 @@
 // Window outlines from mask images, and the main window's shape and repaint region.
 #include "core/model/settings_model.h"
+#include "core/platform/files/file_identity.h"
+#include "core/skin/outline_cache.h"
 #include "core/skin/skin_layout.h"
 #include "gui/skin/skin_image.h"
 #include "gui/skin/window_shape.h"
@@ -10,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include "test_support.h"
 
 #include <filesystem>
 
@@ -114,11 +118,19 @@ TEST(RegionFromMask, ShippedMainMaskMatchesThePixelDefinition)
     const std::string saved = g_skinDir;
     g_skinDir = skins;
     const QImage mask = LoadSkinImage("/main_mask.jpg");
+    // Made once and kept, then read back from where it was kept.
+    QTemporaryDir cache;
+    const MainOutline made = ReadMainOutline(cache.path().toStdString());
+    const MainOutline kept = ReadMainOutline(cache.path().toStdString());
     g_skinDir = saved;
     ASSERT_FALSE(mask.isNull());
     const QRegion region = RegionFromMask(mask, mask.width(), mask.height());
     EXPECT_FALSE(region.isEmpty());
     ExpectPixelByPixel(mask, region);
+    EXPECT_TRUE(QFile::exists(cache.path() + "/" + OUTLINE_CACHE_NAME));
+    EXPECT_EQ(made.region, region);
+    EXPECT_EQ(kept.region, region);
+    EXPECT_EQ(kept.size, mask.size());
 }
 
 class MainWindowShape : public testing::Test {
@@ -192,6 +204,46 @@ TEST_F(MainWindowShape, WithoutAReadableMaskTheWindowIsThePagePictureAsAPlainRec
         EXPECT_EQ(m_window.size(), QSize(333, 222)) << junkMask;
         EXPECT_EQ(m_window.mask(), QRegion(0, 0, 333, 222)) << junkMask;
     }
+}
+
+// The outline kept in the cache folder stands in for the mask it was made from while that file is
+// the same; a cache that is not whole, or a replaced mask, makes it afresh from the mask.
+TEST_F(MainWindowShape, TheKeptOutlineStandsInForTheMaskWhileItIsTheSameFile)
+{
+    const auto writeMask = [this](const char* name, int darkWidth) {
+        QImage mask(216, 96, QImage::Format_RGB32);
+        mask.fill(Qt::white);
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < darkWidth; ++x)
+                mask.setPixel(x, y, qRgb(10, 10, 10));
+        ASSERT_TRUE(mask.save(m_dir.path() + name, "JPG", 100));
+    };
+    writeMask("/main_mask.jpg", 200);
+    const std::string cache = (m_dir.path() + "/cache").toStdString();
+    const std::string cacheFile = cache + "/" + OUTLINE_CACHE_NAME;
+    const std::string maskPath = g_skinDir + "/main_mask.jpg";
+
+    EXPECT_EQ(ReadMainOutline(cache).region, QRegion(0, 0, 200, 96));
+    ASSERT_TRUE(std::filesystem::exists(cacheFile));
+
+    // What the cache holds for this mask file is taken as it is.
+    const MaskFile sameMask{maskPath, *RegularFileIdentity(maskPath)};
+    WriteWholeFile(cacheFile, FormatOutlineCache(sameMask, {216, 96, {{0, 0, 50, 40}}}));
+    MainOutline outline = ReadMainOutline(cache);
+    EXPECT_EQ(outline.size, QSize(216, 96));
+    EXPECT_EQ(outline.region, QRegion(0, 0, 50, 40));
+
+    // A cache that is not whole: the mask's outline, kept anew.
+    WriteWholeFile(cacheFile, FormatOutlineCache(sameMask, {216, 96, {{0, 0, 50, 40}}}) + "x");
+    EXPECT_EQ(ReadMainOutline(cache).region, QRegion(0, 0, 200, 96));
+    EXPECT_TRUE(ReadOutlineCache(cache, sameMask));
+
+    // A mask replaced on disk, as a skin tool does.
+    writeMask("/new_mask.jpg", 120);
+    ASSERT_EQ(
+        ::rename((m_dir.path() + "/new_mask.jpg").toLocal8Bit().constData(), maskPath.c_str()), 0);
+    EXPECT_EQ(ReadMainOutline(cache).region, QRegion(0, 0, 120, 96));
+    EXPECT_EQ(ReadMainOutline(cache).region, QRegion(0, 0, 120, 96));
 }
 
 } // namespace

@@ -47,6 +47,31 @@ TEST(AppFolder, PortableWhenConfigLiesBesideTheExecutableElseTheUsersFolder)
     }
 }
 
+TEST(AppFolder, TheCacheIsBesideAPortableExecutableElseInTheUsersCacheFolder)
+{
+    TempDir dir;
+    fs::create_directories(dir.Path() / "portable");
+    WriteWholeFile(dir.File("portable/config.ini"), "[Init]\n");
+    const std::string base = dir.Path().string();
+    struct Case {
+        const char* exe;
+        AppFolderEnvironment env;
+        std::string cacheDir;
+    };
+    const Case cases[] = {
+        {"/portable/tz608", {"", "/home/u", "", "/cache"}, base + "/portable"},
+        {"/installed/bin/tz608", {"", "/home/u", "", "/cache/"}, "/cache/tz608"},
+        {"/installed/bin/tz608", {"/xdg", "/home/u", "", ""}, "/home/u/.cache/tz608"},
+        {"/installed/bin/tz608", {"", "/home/u", "", "rel/cache"}, "/home/u/.cache/tz608"},
+        // Settings in $XDG_CONFIG_HOME without any home: nowhere to keep a cache.
+        {"/installed/bin/tz608", {"/xdg", "", "", ""}, ""},
+        {"/installed/bin/tz608", {"", "", "", ""}, base + "/installed/bin"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolveAppFolder(base + c.exe, c.env).cacheDir, c.cacheDir)
+            << c.exe << " " << c.env.xdgCacheHome;
+}
+
 TEST(AppFolder, InstalledDataLiesInShareBesideBin)
 {
     EXPECT_EQ(InstalledDataDir("/usr/local/bin/tz608"), "/usr/local/share/tz608");

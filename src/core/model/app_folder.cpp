@@ -66,6 +66,7 @@ AppFolderEnvironment AppFolderEnvironment::FromProcess()
 {
     AppFolderEnvironment env;
     env.xdgConfigHome = Env("XDG_CONFIG_HOME");
+    env.xdgCacheHome = Env("XDG_CACHE_HOME");
     env.home = Env("HOME");
     if (env.home.empty()) {
         if (const passwd* account = getpwuid(getuid()); account && account->pw_dir)
@@ -79,15 +80,31 @@ AppFolderEnvironment AppFolderEnvironment::FromProcess()
     return env;
 }
 
-std::string UserConfigHome(const AppFolderEnvironment& env)
+namespace {
+
+// A base folder of the XDG base directory rules: the variable's value, or home + fallback when it
+// is unset or relative (the rules ignore a relative one); without a trailing '/'.
+std::string XdgBaseFolder(const std::string& variable, const AppFolderEnvironment& env,
+                          const char* fallback)
 {
-    // The XDG base directory rules ignore a relative $XDG_CONFIG_HOME.
-    std::string base = env.xdgConfigHome;
+    std::string base = variable;
     if (base.empty() || base.front() != '/')
-        base = env.home.empty() ? std::string() : env.home + "/.config";
+        base = env.home.empty() ? std::string() : env.home + fallback;
     while (base.size() > 1 && base.back() == '/')
         base.pop_back();
     return base;
+}
+
+} // namespace
+
+std::string UserConfigHome(const AppFolderEnvironment& env)
+{
+    return XdgBaseFolder(env.xdgConfigHome, env, "/.config");
+}
+
+std::string UserCacheHome(const AppFolderEnvironment& env)
+{
+    return XdgBaseFolder(env.xdgCacheHome, env, "/.cache");
 }
 
 AppFolder ResolveAppFolder(const std::string& exePath, const AppFolderEnvironment& env)
@@ -95,12 +112,14 @@ AppFolder ResolveAppFolder(const std::string& exePath, const AppFolderEnvironmen
     const std::string exeDir = ParentFolder(exePath);
     std::error_code error;
     if (fs::is_regular_file(exeDir + "/config.ini", error))
-        return {exeDir, true};
+        return {exeDir, true, false, exeDir};
 
     const std::string base = UserConfigHome(env);
-    if (base.empty())
-        return {exeDir, true, true}; // no home to keep settings in: stay beside the executable
-    return {base + "/tz608", false};
+    if (base.empty()) // no home to keep settings in: stay beside the executable
+        return {exeDir, true, true, exeDir};
+    const std::string cacheBase = UserCacheHome(env);
+    return {base + "/tz608", false, false,
+            cacheBase.empty() ? std::string() : cacheBase + "/tz608"};
 }
 
 std::string InstalledDataDir(const std::string& exePath)
@@ -159,6 +178,7 @@ AppFolderSetup SetUpAppFolder(const std::string& exePath)
     const AppFolder folder = ResolveAppFolder(exePath, env);
     g_exeDir = folder.path;
     g_portableRun = folder.portable;
+    g_cacheDir = folder.cacheDir;
     if (folder.noHome) {
         g_englishUi = IsChineseLocale(env.uiLocale) ? 0 : 1;
         return AppFolderSetup::NoHome;

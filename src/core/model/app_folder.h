@@ -13,6 +13,7 @@ struct AppFolderEnvironment {
     std::string xdgConfigHome; // $XDG_CONFIG_HOME, empty when unset
     std::string home;          // $HOME, or the account's home folder when unset
     std::string uiLocale;      // the first of $LC_ALL, $LC_MESSAGES, $LANG that is set
+    std::string xdgCacheHome;  // $XDG_CACHE_HOME, empty when unset
 
     static AppFolderEnvironment FromProcess();
 };
@@ -21,11 +22,17 @@ struct AppFolder {
     std::string path; // no trailing '/'
     bool portable = false;
     bool noHome = false; // no config.ini beside the executable and no home folder to keep one in
+    // Where the utility keeps what it can make again: the application folder of a portable run,
+    // else the user's cache folder ($XDG_CACHE_HOME/tz608, by default ~/.cache/tz608).
+    std::string cacheDir;
 };
 
 // The user's configuration folder by the XDG base directory rules ($XDG_CONFIG_HOME when it is
 // absolute, else ~/.config), without a trailing '/'; empty when there is no home folder.
 std::string UserConfigHome(const AppFolderEnvironment& env);
+
+// The user's cache folder by the same rules ($XDG_CACHE_HOME, else ~/.cache).
+std::string UserCacheHome(const AppFolderEnvironment& env);
 
 // Decides the application folder for the executable at exePath (absolute). Touches nothing.
 AppFolder ResolveAppFolder(const std::string& exePath, const AppFolderEnvironment& env);
@@ -56,7 +63,7 @@ enum class AppFolderSetup {
 };
 
 // The start of a window or command-line run: decides the application folder for the executable
-// at exePath (g_exeDir, g_portableRun) and, unless the run is portable, fills the user folder
-// from the installed data. The folder is set all the same when that fails. Without a home
+// at exePath (g_exeDir, g_portableRun, g_cacheDir) and, unless the run is portable, fills the user
+// folder from the installed data. The folder is set all the same when that fails. Without a home
 // folder the interface language (g_englishUi) is the locale's, for the message that says so.
 AppFolderSetup SetUpAppFolder(const std::string& exePath);

@@ -28,6 +28,7 @@ std::atomic<uint8_t> g_ledStatusSent{0};
 
 std::string g_exeDir;
 bool g_portableRun = false;
+std::string g_cacheDir;
 std::string g_configPath;
 std::string g_skinDir;
 std::string g_macroFilePath;

@@ -60,6 +60,8 @@ extern std::atomic<uint8_t> g_ledStatusSent;
 extern std::string g_exeDir;
 // g_exeDir is the executable's own folder: a portable or build-tree run (see app_folder.h).
 extern bool g_portableRun;
+// Where what the utility can make again is kept (see AppFolder::cacheDir); empty for none.
+extern std::string g_cacheDir;
 extern std::string g_configPath;         // g_exeDir + "/config.ini"
 extern std::string g_skinDir;            // g_exeDir + "/skins"
 extern std::string g_macroFilePath;      // user macro file of the current language

@@ -1,8 +1,7 @@
 #include "gui/skin/skin_image.h"
 
 #include "core/model/settings_model.h"
-
-#include <sys/stat.h>
+#include "core/platform/files/file_identity.h"
 
 #include <QString>
 
@@ -14,23 +13,6 @@
 #include <thread>
 
 namespace {
-
-// What identifies the contents of a file without reading it.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    bool operator==(const FileIdentity& other) const
-    {
-        return device == other.device && inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec &&
-               modified.tv_nsec == other.modified.tv_nsec &&
-               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
-    }
-};
 
 // A file's decoded image as the painters asked for it: whole, as pieces for one set of
 // rectangles, or both. A file that cannot be decoded is kept as a null image or no pieces.
@@ -71,15 +53,6 @@ QImage Decode(const std::string& path)
     return image;
 }
 
-// The identity of a regular file; none for a missing file or anything else.
-std::optional<FileIdentity> IdentityOf(const std::string& path)
-{
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
-}
-
 // Waits while the thread that decodes ahead decodes path. Called with the lock held.
 void WaitForDecodingAhead(std::unique_lock<std::mutex>& lock, const std::string& path)
 {
@@ -96,7 +69,7 @@ bool Holds(const CachedImage& kept, const std::vector<QRect>* rects)
 // The decoded file, whole (rects null) or as the pieces inside rects; kept for the next paint.
 CachedImage LoadKept(const std::string& path, const std::vector<QRect>* rects, bool ahead = false)
 {
-    const std::optional<FileIdentity> identity = IdentityOf(path);
+    const std::optional<FileIdentity> identity = RegularFileIdentity(path);
     {
         std::unique_lock lock(g_cacheMutex);
         WaitForDecodingAhead(lock, path);
@@ -175,7 +148,7 @@ ImagePieces LoadSkinImagePieces(std::string_view name, const std::vector<QRect>&
 QImage ReadSkinImage(std::string_view name)
 {
     const std::string path = g_skinDir + std::string(name);
-    return IdentityOf(path) ? Decode(path) : QImage();
+    return RegularFileIdentity(path) ? Decode(path) : QImage();
 }
 
 QSize ImageSize(const QImage& image)

@@ -1,6 +1,8 @@
 #include "gui/skin/window_shape.h"
 
 #include "core/model/settings_model.h"
+#include "core/platform/files/file_identity.h"
+#include "core/skin/outline_cache.h"
 #include "core/skin/skin_layout.h"
 #include "gui/skin/skin_image.h"
 
@@ -99,11 +101,50 @@ void ClearOutsideShape(QPainter& painter, const QWidget* window)
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-MainOutline ReadMainOutline()
+namespace {
+
+QRegion RegionOf(const std::vector<OutlineRect>& rects)
 {
+    std::vector<QRect> qrects;
+    qrects.reserve(rects.size());
+    for (const OutlineRect& r : rects)
+        qrects.emplace_back(r.x, r.y, r.width, r.height);
+    QRegion region;
+    region.setRects(qrects.data(), static_cast<int>(qrects.size()));
+    return region;
+}
+
+std::vector<OutlineRect> RectsOf(const QRegion& region)
+{
+    std::vector<OutlineRect> rects;
+    for (const QRect& r : region)
+        rects.push_back({r.x(), r.y(), r.width(), r.height()});
+    return rects;
+}
+
+} // namespace
+
+MainOutline ReadMainOutline(const std::string& cacheFolder)
+{
+    // The file's identity comes first: a mask replaced while it is decoded is read afresh at the
+    // next start.
+    const std::string maskPath = g_skinDir + MAIN_MASK_IMAGE;
+    const std::optional<FileIdentity> identity = RegularFileIdentity(maskPath);
+    const bool cached = identity && !cacheFolder.empty();
+    if (cached) {
+        if (const std::optional<Outline> kept =
+                ReadOutlineCache(cacheFolder, {maskPath, *identity}))
+            return {QSize(kept->width, kept->height), RegionOf(kept->rects)};
+    }
     const QImage mask = ReadSkinImage(MAIN_MASK_IMAGE);
-    if (!mask.isNull())
-        return {ImageSize(mask), RegionFromMask(mask, mask.width(), mask.height())};
+    if (!mask.isNull()) {
+        const MainOutline outline{ImageSize(mask),
+                                  RegionFromMask(mask, mask.width(), mask.height())};
+        if (cached)
+            WriteOutlineCache(cacheFolder, {maskPath, *identity},
+                              {mask.width(), mask.height(), RectsOf(outline.region)});
+        return outline;
+    }
     // Without its mask the window is the whole page picture, so nothing of it is cut off.
     const QImage picture = LoadSkinImage("/main_normal.jpg");
     const QSize size = picture.isNull() ? QSize(FALLBACK_WINDOW_WIDTH, FALLBACK_WINDOW_HEIGHT)
@@ -113,7 +154,8 @@ MainOutline ReadMainOutline()
 
 std::future<MainOutline> ReadMainOutlineAhead()
 {
-    auto reading = std::make_shared<std::packaged_task<MainOutline()>>(ReadMainOutline);
+    auto reading = std::make_shared<std::packaged_task<MainOutline()>>(
+        [cacheFolder = g_cacheDir] { return ReadMainOutline(cacheFolder); });
     std::future<MainOutline> outline = reading->get_future();
     RunAhead([reading] { (*reading)(); });
     return outline;
@@ -127,7 +169,7 @@ MainOutline TakeMainOutline(std::future<MainOutline>& ahead)
     } catch (const std::future_error&) {
         // Dropped before it began: the reading was never done.
     }
-    return ReadMainOutline();
+    return ReadMainOutline(g_cacheDir);
 }
 
 void ShapeMainWindow(QWidget* window, const MainOutline& outline)

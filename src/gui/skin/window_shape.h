@@ -7,6 +7,7 @@
 #include <QSize>
 
 #include <future>
+#include <string>
 
 class QImage;
 class QPainter;
@@ -43,15 +44,16 @@ void ClearOutsideShape(QPainter& painter, const QWidget* window);
 
 // The main window's size and outline from "/main_mask.jpg". Without a readable mask the window is
 // a plain rectangle of the size of the main page picture, "/main_normal.jpg", or of the fallback
-// size when that cannot be read either.
+// size when that cannot be read either. Given a cache folder, the outline kept there is taken
+// when it was made from the mask as it is on disk; one made from the mask is kept there.
 struct MainOutline {
     QSize size;
     QRegion region;
 };
-MainOutline ReadMainOutline();
+MainOutline ReadMainOutline(const std::string& cacheFolder = {});
 
-// Reads the main outline on the thread that decodes ahead, after what it was given before. The
-// mask is let go before that thread goes on.
+// Reads the main outline, with g_cacheDir, on the thread that decodes ahead, after what it was
+// given before. A mask decoded there is let go before that thread goes on.
 std::future<MainOutline> ReadMainOutlineAhead();
 
 // The outline read ahead; read now when that thread stopped before it got to it.
