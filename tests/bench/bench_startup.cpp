@@ -1,8 +1,12 @@
 // Start-up of the utility: from starting the executable to its main window painted for the first
 // time (offscreen platform, a portable copy of the build, the virtual mouse attached), and the
-// peak resident memory of that process. For scale, the same figures for a bare Qt program that
-// shows one empty window of the same size (this binary run with --bare-window): what loading Qt
-// and its offscreen platform costs on this machine before the utility does anything.
+// peak resident memory of that process. A start as a user has it day to day finds what an
+// earlier one kept (the window's outline); the first start after an install or a change of skin
+// makes it. For scale, the same figures for a bare Qt program that shows one empty window of the
+// same size (this binary run with --bare-window): what loading Qt and its offscreen platform costs
+// on this machine before the utility does anything.
+#include "core/skin/outline_cache.h"
+
 #include "../e2e/child_process.h"
 #include "../e2e/portable_folder.h"
 #include "../e2e/sim_process.h"
@@ -15,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -22,13 +27,17 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// Starts program once per iteration and times it to its "window shown" line.
+// Starts program once per iteration and times it to its "window shown" line; before each start
+// runs `before` when given.
 void TimeToWindowShown(benchmark::State& state, const std::string& program,
-                       const std::vector<std::string>& args, const ChildProcess::EnvChanges& env)
+                       const std::vector<std::string>& args, const ChildProcess::EnvChanges& env,
+                       const std::function<void()>& before = {})
 {
     long peakKiB = 0;
     double cpuMs = 0;
     for (auto _ : state) {
+        if (before)
+            before();
         ChildProcess app(program, args, env);
         const bool shown = app.WaitForOutput("window shown", 10s);
         const auto shownAt = ChildProcess::Clock::now();
@@ -48,29 +57,68 @@ void TimeToWindowShown(benchmark::State& state, const std::string& program,
     state.counters["child_cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
 }
 
+// One portable folder and one virtual mouse for every start of the utility, as on a user's
+// machine.
+struct StartFolder {
+    StartFolder()
+    {
+        PutShippedData(temp.Path() / "app");
+        exe = PutExecutable(temp.Path() / "app");
+        fs::create_directories(temp.Path() / "virtual");
+        fs::create_directories(temp.Path() / "runtime");
+        fs::permissions(temp.Path() / "runtime", fs::perms::owner_all);
+        mouse = std::make_unique<SimProcess>((temp.Path() / "virtual").string(),
+                                             (temp.Path() / "sim.log").string());
+        env = {
+            {"QT_QPA_PLATFORM", "offscreen"},
+            {"TZ608_NONINTERACTIVE", "1"},
+            {"TZ608_EXIT_AFTER_SHOW", "1"},
+            {"XDG_RUNTIME_DIR", (temp.Path() / "runtime").string()},
+            {"TZ608_VIRTUAL_DIR", (temp.Path() / "virtual").string()},
+            {"TZ608_POINTER_SETTINGS_FILE", (temp.Path() / "pointer").string()},
+        };
+    }
+
+    TempDir temp;
+    fs::path exe;
+    std::unique_ptr<SimProcess> mouse;
+    ChildProcess::EnvChanges env;
+};
+
+StartFolder* TheStartFolder(benchmark::State& state)
+{
+    static StartFolder folder;
+    if (folder.mouse->SocketPath().empty()) {
+        state.SkipWithError("the virtual mouse did not start");
+        return nullptr;
+    }
+    return &folder;
+}
+
 void BM_StartupToWindowShown(benchmark::State& state)
 {
-    TempDir temp;
-    PutShippedData(temp.Path() / "app");
-    const fs::path exe = PutExecutable(temp.Path() / "app");
-    fs::create_directories(temp.Path() / "virtual");
-    fs::create_directories(temp.Path() / "runtime");
-    fs::permissions(temp.Path() / "runtime", fs::perms::owner_all);
-    SimProcess mouse((temp.Path() / "virtual").string(), (temp.Path() / "sim.log").string());
-    if (mouse.SocketPath().empty()) {
-        state.SkipWithError("the virtual mouse did not start");
+    StartFolder* folder = TheStartFolder(state);
+    if (!folder)
         return;
+    // A start before the timed ones keeps what later starts find.
+    if (!fs::exists(folder->exe.parent_path() / OUTLINE_CACHE_NAME)) {
+        ChildProcess first(folder->exe.string(), {}, folder->env);
+        first.WaitForOutput("window shown", 10s);
+        first.WaitForExit(10s);
     }
-    const ChildProcess::EnvChanges env = {
-        {"QT_QPA_PLATFORM", "offscreen"},
-        {"TZ608_NONINTERACTIVE", "1"},
-        {"TZ608_EXIT_AFTER_SHOW", "1"},
-        {"XDG_RUNTIME_DIR", (temp.Path() / "runtime").string()},
-        {"TZ608_VIRTUAL_DIR", (temp.Path() / "virtual").string()},
-        {"TZ608_POINTER_SETTINGS_FILE", (temp.Path() / "pointer").string()},
-    };
+    TimeToWindowShown(state, folder->exe.string(), {}, folder->env);
+}
 
-    TimeToWindowShown(state, exe.string(), {}, env);
+void BM_FirstStartToWindowShown(benchmark::State& state)
+{
+    StartFolder* folder = TheStartFolder(state);
+    if (!folder)
+        return;
+    const fs::path kept = folder->exe.parent_path() / OUTLINE_CACHE_NAME;
+    TimeToWindowShown(state, folder->exe.string(), {}, folder->env, [&kept] {
+        std::error_code error;
+        fs::remove(kept, error);
+    });
 }
 
 void BM_BareQtWindowShown(benchmark::State& state)
@@ -88,6 +136,13 @@ BENCHMARK(BM_StartupToWindowShown)
     ->ComputeStatistics("max", [](const std::vector<double>& values) {
         return *std::max_element(values.begin(), values.end());
     });
+
+BENCHMARK(BM_FirstStartToWindowShown)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK(BM_BareQtWindowShown)
     ->UseManualTime()

@@ -130,5 +130,6 @@ bool WriteOutlineCache(const std::string& folder, const MaskFile& mask, const Ou
     // A folder made here is this user's own, as the XDG rules want of the cache folder.
     if (created)
         ::chmod(folder.c_str(), S_IRWXU);
-    return ReplaceFile(folder + "/" + OUTLINE_CACHE_NAME, FormatOutlineCache(mask, outline), 0600);
+    return ReplaceCacheFile(folder + "/" + OUTLINE_CACHE_NAME, FormatOutlineCache(mask, outline),
+                            0600);
 }

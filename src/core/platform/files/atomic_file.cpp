@@ -120,7 +120,12 @@ void RemoveStaleTempFiles(const std::string& path)
 }
 
 // Replaces path with bytes: temporary file, write, fsync, rename, fsync of the folder.
-bool ReplaceFile(const std::string& path, std::string_view bytes, std::optional<mode_t> mode)
+namespace {
+
+// Writes bytes to a temporary file beside path and renames it over path; synced to the disk,
+// file and folder, when sync is true.
+bool ReplaceThroughTempFile(const std::string& path, std::string_view bytes,
+                            std::optional<mode_t> mode, bool sync)
 {
     const std::string temp = TempPath(path, getpid());
     unlink(temp.c_str());
@@ -130,7 +135,8 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::optional<
         open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode ? *mode & 0777 : 0666);
     if (fd < 0)
         return false;
-    bool ok = (!mode || fchmod(fd, *mode) == 0) && WriteAll(fd, bytes) && fdatasync(fd) == 0;
+    bool ok =
+        (!mode || fchmod(fd, *mode) == 0) && WriteAll(fd, bytes) && (!sync || fdatasync(fd) == 0);
     int error = ok ? 0 : errno;
     if (close(fd) != 0 && ok) {
         ok = false;
@@ -145,12 +151,26 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::optional<
         errno = error;
         return false;
     }
+    if (!sync)
+        return true;
     int dirFd = open(SplitPath(path).first.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         fsync(dirFd);
         close(dirFd);
     }
     return true;
+}
+
+} // namespace
+
+bool ReplaceFile(const std::string& path, std::string_view bytes, std::optional<mode_t> mode)
+{
+    return ReplaceThroughTempFile(path, bytes, mode, true);
+}
+
+bool ReplaceCacheFile(const std::string& path, std::string_view bytes, mode_t mode)
+{
+    return ReplaceThroughTempFile(path, bytes, mode, false);
 }
 
 std::optional<std::string> WriteTarget(const std::string& path, int& error)

@@ -32,6 +32,11 @@ FileBytes ReadFileBytes(const std::string& path, size_t maxBytes);
 bool ReplaceFile(const std::string& path, std::string_view bytes,
                  std::optional<mode_t> mode = std::nullopt);
 
+// The same without waiting for the disk, for a file that can be made again (a cache): a crash
+// soon after may leave the old file, the new one, or an empty or partial new one, which its
+// reader must refuse.
+bool ReplaceCacheFile(const std::string& path, std::string_view bytes, mode_t mode);
+
 // Removes the temporary files of earlier writers of path that were killed before their rename.
 void RemoveStaleTempFiles(const std::string& path);
 
