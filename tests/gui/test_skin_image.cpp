@@ -1,5 +1,5 @@
 // Skin images: decoding, missing files, a file replaced on disk showing at the next paint, the
-// pieces kept of the over and down images, and the work of the thread that decodes ahead.
+// pieces kept of the over and down images, and the threads that decode ahead.
 #include "gui/skin/window_shape.h"
 #include "paint_fixture.h"
 
@@ -8,9 +8,7 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <future>
-#include <thread>
 
 namespace {
 
@@ -214,8 +212,8 @@ TEST(LoadSkinImagePieces, KeptForTheirRectanglesBesideTheWholeImage)
     g_skinDir = saved;
 }
 
-// The outline read ahead at start is the one of the mask on disk, after whatever the thread was
-// given before; when the thread drops it unread, taking it reads it then.
+// The outline read ahead at start is the one of the mask on disk, while the page images decode
+// beside it.
 TEST(ReadMainOutlineAhead, GivesTheOutlineOfTheMaskOnDisk)
 {
     QTemporaryDir dir;
@@ -230,28 +228,18 @@ TEST(ReadMainOutlineAhead, GivesTheOutlineOfTheMaskOnDisk)
             mask.setPixel(x, y, qRgb(0, 0, 0));
     }
     ASSERT_TRUE(mask.save(dir.path() + "/main_mask.jpg", "JPG", 100));
-    const QRegion square(16, 8, 16, 16);
+    WriteSolidJpeg(dir.path() + "/main_normal.jpg", GREY_COLOUR, 40, 32);
 
     for (int round = 0; round < 10; ++round) {
-        DecodeSkinImagesAhead({{"/main_over.jpg"}});
+        SetSkinImageCacheEnabled(false);
+        SetSkinImageCacheEnabled(true);
+        DecodeSkinImagesAhead({{"/main_normal.jpg"}, {"/main_mask.jpg"}});
         std::future<MainOutline> ahead = ReadMainOutlineAhead();
-        const MainOutline outline = TakeMainOutline(ahead);
+        const MainOutline outline = ahead.get();
         EXPECT_EQ(outline.size, QSize(40, 32));
-        EXPECT_EQ(outline.region, square);
+        EXPECT_EQ(outline.region, QRegion(16, 8, 16, 16));
     }
-
-    // Dropped while the thread is busy with earlier work.
-    std::promise<void> gate;
-    RunAhead([opened = gate.get_future().share()] { opened.wait(); });
-    std::future<MainOutline> dropped = ReadMainOutlineAhead();
-    std::thread opener([&gate] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        gate.set_value();
-    });
-    StopDecodingAhead();
-    opener.join();
-    const MainOutline outline = TakeMainOutline(dropped);
-    EXPECT_EQ(outline.region, square);
+    FinishDecodingAhead();
     g_skinDir = saved;
 }
 

@@ -62,8 +62,7 @@ bool CKPL_DUruvaDlg::OnInitDialog()
     // The device threads read the paths (the worker saves DPI_LEVEL into g_configPath), so
     // they are set before the threads start and stay as they are while the threads run.
     SetFilePaths();
-    // The outline is read from the mask on a thread while the start goes on; the first paint's
-    // images decode there after it, so that the mask has gone before they come.
+    // The outline and the first paint's images are read on threads while the start goes on.
     std::future<MainOutline> outline = ReadMainOutlineAhead();
     if (!g_backgroundStart)
         DecodeMainNormalAhead();
@@ -84,7 +83,7 @@ bool CKPL_DUruvaDlg::OnInitDialog()
     if (!g_backgroundStart)
         DecodeMainDownAhead(*this);
     CreateTextFonts();
-    ShapeMainWindow(this, TakeMainOutline(outline));
+    ShapeMainWindow(this, outline.get());
     LoadMacros();
     const StartupConnection connection = ConnectMouseAtStartup();
     if (!connection.message) {

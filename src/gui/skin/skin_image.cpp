@@ -37,9 +37,15 @@ std::map<std::string, CachedImage> g_imageCache;
 std::string g_decodingAhead;
 std::condition_variable g_decodedAhead;
 
-// The work given to the thread that decodes ahead and not begun; the thread ends when there is
-// none left. Guarded by g_cacheMutex.
-std::deque<std::function<void()>> g_aheadWork;
+// An image to decode ahead, by its full path.
+struct AheadImage {
+    std::string path;
+    std::vector<QRect> rects;
+};
+
+// The images given to the thread that decodes ahead and not begun; the thread ends when there
+// are none left. Guarded by g_cacheMutex.
+std::deque<AheadImage> g_aheadWork;
 bool g_aheadRunning = false;
 std::thread g_aheadThread;
 
@@ -115,21 +121,22 @@ CachedImage LoadKept(const std::string& path, const std::vector<QRect>* rects, b
     return decoded;
 }
 
-// The thread that decodes ahead: does the work given to it in order, and ends when none is left.
-void DoWorkAhead()
+// The thread that decodes ahead: decodes the images given to it in order, and ends when none
+// is left.
+void DecodeAhead()
 {
     for (;;) {
-        std::function<void()> work;
+        AheadImage image;
         {
             std::lock_guard lock(g_cacheMutex);
             if (g_aheadWork.empty()) {
                 g_aheadRunning = false;
                 return;
             }
-            work = std::move(g_aheadWork.front());
+            image = std::move(g_aheadWork.front());
             g_aheadWork.pop_front();
         }
-        work();
+        LoadKept(image.path, image.rects.empty() ? nullptr : &image.rects, true);
     }
 }
 
@@ -168,24 +175,16 @@ void SetSkinImageCacheEnabled(bool enabled)
 
 void DecodeSkinImagesAhead(std::vector<SkinImageRequest> images)
 {
-    for (SkinImageRequest& image : images) {
-        RunAhead([path = g_skinDir + image.name, rects = std::move(image.rects)] {
-            LoadKept(path, rects.empty() ? nullptr : &rects, true);
-        });
-    }
-}
-
-void RunAhead(std::function<void()> work)
-{
     std::lock_guard lock(g_cacheMutex);
-    g_aheadWork.push_back(std::move(work));
+    for (SkinImageRequest& image : images)
+        g_aheadWork.push_back({g_skinDir + image.name, std::move(image.rects)});
     if (g_aheadRunning)
         return;
     // A thread that found nothing left has ended, or is about to.
     if (g_aheadThread.joinable())
         g_aheadThread.join();
     g_aheadRunning = true;
-    g_aheadThread = std::thread(DoWorkAhead);
+    g_aheadThread = std::thread(DecodeAhead);
 }
 
 void StopDecodingAhead()

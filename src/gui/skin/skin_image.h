@@ -9,7 +9,6 @@
 #include <QRect>
 #include <QSize>
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,17 +43,14 @@ struct SkinImageRequest {
 
 // Decodes the images, in that order, on a thread of their own and keeps them, so that their first
 // paint finds them decoded. A paint that needs one of them before the thread got to it decodes it
-// itself; one that needs the image the thread is decoding waits for it. The images follow any
-// work given to that thread before.
+// itself; one that needs the image the thread is decoding waits for it. The images follow those
+// given before that the thread has not decoded yet.
 void DecodeSkinImagesAhead(std::vector<SkinImageRequest> images);
 
-// Runs work on the thread that decodes ahead, after what it was given before.
-void RunAhead(std::function<void()> work);
-
-// Drops what the thread that decodes ahead has not begun, and waits for it; returns at once when
-// it has nothing to do.
+// Drops the images the thread that decodes ahead has not begun, and waits for it; returns at
+// once when it has nothing to do.
 void StopDecodingAhead();
 
-// Waits until the thread that decodes ahead has done all it was given; returns at once when it
-// has nothing to do.
+// Waits until the thread that decodes ahead has decoded all it was given; returns at once when
+// it has nothing to do.
 void FinishDecodingAhead();

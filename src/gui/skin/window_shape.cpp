@@ -12,7 +12,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 QRegion g_repaintRegion;
@@ -154,22 +153,8 @@ MainOutline ReadMainOutline(const std::string& cacheFolder)
 
 std::future<MainOutline> ReadMainOutlineAhead()
 {
-    auto reading = std::make_shared<std::packaged_task<MainOutline()>>(
-        [cacheFolder = g_cacheDir] { return ReadMainOutline(cacheFolder); });
-    std::future<MainOutline> outline = reading->get_future();
-    RunAhead([reading] { (*reading)(); });
-    return outline;
-}
-
-MainOutline TakeMainOutline(std::future<MainOutline>& ahead)
-{
-    try {
-        if (ahead.valid())
-            return ahead.get();
-    } catch (const std::future_error&) {
-        // Dropped before it began: the reading was never done.
-    }
-    return ReadMainOutline(g_cacheDir);
+    return std::async(std::launch::async,
+                      [cacheFolder = g_cacheDir] { return ReadMainOutline(cacheFolder); });
 }
 
 void ShapeMainWindow(QWidget* window, const MainOutline& outline)

@@ -52,12 +52,9 @@ struct MainOutline {
 };
 MainOutline ReadMainOutline(const std::string& cacheFolder = {});
 
-// Reads the main outline, with g_cacheDir, on the thread that decodes ahead, after what it was
-// given before. A mask decoded there is let go before that thread goes on.
+// Reads the main outline, with g_cacheDir, on a thread of its own: beside the one that decodes
+// the page images, when it has to be made from the mask.
 std::future<MainOutline> ReadMainOutlineAhead();
-
-// The outline read ahead; read now when that thread stopped before it got to it.
-MainOutline TakeMainOutline(std::future<MainOutline>& ahead);
 
 // Sizes and shapes the main window to the outline: sets g_windowWidth and g_windowHeight, builds
 // g_repaintRegion (the control rectangles must be loaded) and applies the outline.
