@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     // What is taken lies inside the window, in rows; written again it reads the same.
     for (size_t i = 0; i < outline->rects.size(); ++i) {
-        const OutlineRect& r = outline->rects[i];
+        const LayoutItem& r = outline->rects[i];
         if (r.width < 1 || r.height < 1 || r.x < 0 || r.y < 0 || r.x + r.width > outline->width ||
             r.y + r.height > outline->height)
             std::abort();

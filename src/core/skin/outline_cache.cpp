@@ -54,7 +54,7 @@ template <size_t N> bool ReadNumbers(std::string_view line, std::array<int64_t, 
 }
 
 // Whether b may follow a in the outline's order (see the header).
-bool Follows(const OutlineRect& a, const OutlineRect& b)
+bool Follows(const LayoutItem& a, const LayoutItem& b)
 {
     if (b.y == a.y)
         return b.height == a.height && int64_t(b.x) > int64_t(a.x) + a.width;
@@ -68,7 +68,7 @@ std::string FormatOutlineCache(const MaskFile& mask, const Outline& outline)
     std::string text = std::string(MAGIC) + "\n" + MaskLine(mask) + "\n";
     text += "size " + std::to_string(outline.width) + " " + std::to_string(outline.height) + " " +
             std::to_string(outline.rects.size()) + "\n";
-    for (const OutlineRect& r : outline.rects)
+    for (const LayoutItem& r : outline.rects)
         text += std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) +
                 " " + std::to_string(r.height) + "\n";
     return text;
@@ -100,7 +100,7 @@ std::optional<Outline> ParseOutlineCache(std::string_view text, const MaskFile& 
         const auto [x, y, w, h] = r;
         if (x < 0 || y < 0 || w < 1 || h < 1 || x + w > width || y + h > height)
             return std::nullopt;
-        const OutlineRect rect{int32_t(x), int32_t(y), int32_t(w), int32_t(h)};
+        const LayoutItem rect{int32_t(x), int32_t(y), int32_t(w), int32_t(h)};
         if (!outline.rects.empty() && !Follows(outline.rects.back(), rect))
             return std::nullopt;
         outline.rects.push_back(rect);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "core/platform/files/file_identity.h"
+#include "core/skin/skin_layout.h"
 
 #include <cstdint>
 #include <optional>
@@ -27,19 +28,11 @@ constexpr const char* OUTLINE_CACHE_NAME = "main-outline.cache";
 // The largest window side the reader takes.
 constexpr int32_t OUTLINE_MAX_SIDE = 32767;
 
-struct OutlineRect {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-
-    bool operator==(const OutlineRect&) const = default;
-};
-
+// The outline's rectangles are in window pixels, as the layouts' items are.
 struct Outline {
     int32_t width = 0;
     int32_t height = 0;
-    std::vector<OutlineRect> rects;
+    std::vector<LayoutItem> rects;
 };
 
 // A mask image as the outline was made from it.

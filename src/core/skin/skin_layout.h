@@ -34,6 +34,8 @@ struct LayoutItem {
     int32_t y = 0;
     int32_t width = 0;
     int32_t height = 0;
+
+    bool operator==(const LayoutItem&) const = default;
 };
 
 // A rectangle with exclusive right and bottom edges.

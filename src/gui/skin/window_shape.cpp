@@ -102,20 +102,20 @@ void ClearOutsideShape(QPainter& painter, const QWidget* window)
 
 namespace {
 
-QRegion RegionOf(const std::vector<OutlineRect>& rects)
+QRegion RegionOf(const std::vector<LayoutItem>& rects)
 {
     std::vector<QRect> qrects;
     qrects.reserve(rects.size());
-    for (const OutlineRect& r : rects)
+    for (const LayoutItem& r : rects)
         qrects.emplace_back(r.x, r.y, r.width, r.height);
     QRegion region;
     region.setRects(qrects.data(), static_cast<int>(qrects.size()));
     return region;
 }
 
-std::vector<OutlineRect> RectsOf(const QRegion& region)
+std::vector<LayoutItem> RectsOf(const QRegion& region)
 {
-    std::vector<OutlineRect> rects;
+    std::vector<LayoutItem> rects;
     for (const QRect& r : region)
         rects.push_back({r.x(), r.y(), r.width(), r.height()});
     return rects;
