@@ -5,6 +5,7 @@
 #include "core/model/settings_model.h"
 #include "core/platform/desktop/app_notification.h"
 #include "core/platform/diag/trace.h"
+#include "core/platform/files/file_identity.h"
 #include "core/session/current_profile.h"
 #include "core/session/send_all.h"
 #include "gui/main_window/main_dialog.h"
@@ -13,7 +14,6 @@
 
 #include <cstdio>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -76,14 +76,11 @@ void FocusFollower::OnFocus()
 const AppProfiles& FocusFollower::Rules()
 {
     const std::string path = AppProfilesPath();
-    struct stat info {};
-    std::array<int64_t, 5> stamp{};
-    if (stat(path.c_str(), &info) == 0)
-        stamp = {int64_t(info.st_dev), int64_t(info.st_ino), int64_t(info.st_size),
-                 int64_t(info.st_mtim.tv_sec), int64_t(info.st_mtim.tv_nsec)};
-    if (stamp != m_rulesStamp) {
+    const std::optional<FileIdentity> identity = RegularFileIdentity(path);
+    if (!m_rulesRead || identity != m_rulesIdentity) {
         m_rules = LoadAppProfiles(path).profiles;
-        m_rulesStamp = stamp;
+        m_rulesRead = true;
+        m_rulesIdentity = identity;
     }
     return m_rules;
 }

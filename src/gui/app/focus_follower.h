@@ -6,12 +6,12 @@
 
 #include "core/config/app_profiles.h"
 #include "core/platform/desktop/focus_source.h"
+#include "core/platform/files/file_identity.h"
 #include "core/session/app_switch.h"
 
 #include <QObject>
 #include <QTimer>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,5 +36,7 @@ private:
     std::optional<FocusedApp> m_last;
     AppSwitchState m_state;
     AppProfiles m_rules;
-    std::optional<std::array<int64_t, 5>> m_rulesStamp; // the file's identity, size and time
+    // The rules file as m_rules was read from it: read again when it changes.
+    bool m_rulesRead = false;
+    std::optional<FileIdentity> m_rulesIdentity;
 };
