@@ -216,7 +216,8 @@ TEST(StoredProfile, EditsInMemoryShowAsDifferencesFromTheStoredProfile)
 {
     TempDir temp;
     const std::string config = temp.File("config.ini");
-    ApplyDefaultSettings();
+    // Every setting of a profile, whatever an earlier test left in the model.
+    SetModelProfileValues(BuiltInProfileValues());
     ASSERT_TRUE(SaveProfile(config, 2));
     EXPECT_FALSE(DiffersFromStoredProfile(config, 2));
     g_fireTime = g_fireTime + 1;

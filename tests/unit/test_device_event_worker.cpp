@@ -23,6 +23,8 @@ protected:
     void SetUp() override
     {
         ApplyDefaultSettings();
+        // Whatever an earlier test left: no button follows the DPI level or the report rate.
+        ClearButtonFlags();
         g_configPath = m_dir.File("config.ini");
         WriteWholeFile(g_configPath, CONFIG);
         g_curConfig = 2;
@@ -37,6 +39,11 @@ protected:
         g_curConfig = 0;
         for (auto& function : g_buttonFunction)
             function = 0;
+        ClearButtonFlags();
+    }
+
+    static void ClearButtonFlags()
+    {
         for (auto& flag : g_buttonTracksDpi)
             flag = 0;
         for (auto& flag : g_buttonCyclesReportRate)
