@@ -8,11 +8,11 @@
 #include "utility_process.h"
 
 #include "core/platform/ini/profile_file.h"
+#include "core/platform/os/own_socket.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -62,6 +62,15 @@ protected:
         EXPECT_EQ(utility->Wait(), 0) << utility->Stderr();
     }
 
+    // Runs tz608ctl until the utility takes the request, which it may not while it is still
+    // between sending a profile and listening; the last run's result.
+    CtlFolder::Result RunUntilTaken(const std::vector<std::string>& args)
+    {
+        CtlFolder::Result result;
+        WaitUntil([&] { return (result = folder.Run(args)).status == 0; });
+        return result;
+    }
+
     TempDir temp;
     CtlFolder folder{temp.Path()}; // root/app holds tz608ctl; the utility gets the same folder
     std::string log = temp.File("sim.log");
@@ -78,11 +87,8 @@ TEST_F(CtlWithWindow, ApplyAsksTheRunningUtilityWhichSendsTheProfile)
         return;
     // Profile 1 is missing from the file: the built-in profile went out first.
     // The window may still be between sending and listening; apply waits for its answer.
-    CtlFolder::Result result;
-    ASSERT_TRUE(WaitUntil([&] {
-        result = folder.Run({"apply", "2"});
-        return result.status == 0;
-    })) << result.output;
+    const CtlFolder::Result result = RunUntilTaken({"apply", "2"});
+    ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("the running tz608 applied profile 2"), std::string::npos)
         << result.output;
 
@@ -102,11 +108,9 @@ TEST_F(CtlWithWindow, SetByNameAndImportFromStandardInputGoThroughTheRunningUtil
     if (HasFatalFailure() || IsSkipped())
         return;
 
-    CtlFolder::Result set;
-    ASSERT_TRUE(WaitUntil([&] {
-        set = folder.Run({"set", "2", "LED_STATUS=off", "WHEEL_STATUS=Standard"});
-        return set.status == 0;
-    })) << set.output;
+    const CtlFolder::Result set =
+        RunUntilTaken({"set", "2", "LED_STATUS=off", "WHEEL_STATUS=Standard"});
+    ASSERT_EQ(set.status, 0) << set.output;
     EXPECT_TRUE(WaitUntil([&] { return sim->State()["wheel"] == "0"; })) << "sent at once";
     EXPECT_EQ(GetProfileString(folder.Config(), "Config2", "LED_STATUS", "", 8), "3");
     EXPECT_EQ(GetProfileString(folder.Config(), "Config2", "WHEEL_STATUS", "", 8), "0");
@@ -135,10 +139,8 @@ TEST_F(CtlWithWindow, AFloodOfConnectionsLeavesTheUtilityReachable)
     Start(1, 128);
     if (HasFatalFailure() || IsSkipped())
         return;
-    CtlFolder::Result result;
-    ASSERT_TRUE(WaitUntil([&] {
-        return (result = folder.Run({"apply", "2"})).status == 0;
-    })) << result.output;
+    const CtlFolder::Result before = RunUntilTaken({"apply", "2"});
+    ASSERT_EQ(before.status, 0) << before.output;
 
     const std::string socketPath = (temp.Path() / "runtime/tz608/CKPL_DUruvaApp").string();
     std::vector<int> flood;
@@ -146,8 +148,7 @@ TEST_F(CtlWithWindow, AFloodOfConnectionsLeavesTheUtilityReachable)
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         ASSERT_GE(fd, 0);
         sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size());
+        ASSERT_TRUE(UnixSocketAddress(socketPath, address));
         if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
             close(fd); // the queue is full for a moment, or the socket is gone: try on
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -162,10 +163,8 @@ TEST_F(CtlWithWindow, AFloodOfConnectionsLeavesTheUtilityReachable)
     for (int fd : flood)
         close(fd);
 
-    ASSERT_TRUE(WaitUntil([&] {
-        return (result = folder.Run({"apply", "2"})).status == 0;
-    })) << result.output
-        << utility->Stderr();
+    const CtlFolder::Result result = RunUntilTaken({"apply", "2"});
+    ASSERT_EQ(result.status, 0) << result.output << utility->Stderr();
     EXPECT_NE(result.output.find("the running tz608 applied profile 2"), std::string::npos)
         << result.output;
     EXPECT_TRUE(utility->Running());
