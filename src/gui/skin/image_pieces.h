@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -23,7 +24,7 @@ public:
     // pieces.
     ImagePieces(const QImage& image, const std::vector<QRect>& rects);
 
-    bool IsNull() const { return m_pieces.empty(); }
+    bool IsNull() const { return !m_pieces || m_pieces->empty(); }
 
     // Draws area of the picture at the same place of the painter, from a piece that holds all of
     // its part inside the picture. Parts outside the picture, and an area that no piece holds,
@@ -39,5 +40,6 @@ private:
         QImage image;
     };
     QRect m_bounds;
-    std::vector<Piece> m_pieces;
+    // Shared by the copies: a paint takes its own copy from the kept images.
+    std::shared_ptr<const std::vector<Piece>> m_pieces;
 };

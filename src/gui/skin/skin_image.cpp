@@ -72,8 +72,19 @@ bool Holds(const CachedImage& kept, const std::vector<QRect>* rects)
     return rects ? kept.rects == *rects : kept.image.has_value();
 }
 
+// What a paint asked for: the whole image, or the pieces.
+struct KeptImage {
+    QImage image;
+    ImagePieces pieces;
+};
+
+KeptImage Answer(const CachedImage& kept)
+{
+    return {kept.image.value_or(QImage()), kept.pieces};
+}
+
 // The decoded file, whole (rects null) or as the pieces inside rects; kept for the next paint.
-CachedImage LoadKept(const std::string& path, const std::vector<QRect>* rects, bool ahead = false)
+KeptImage LoadKept(const std::string& path, const std::vector<QRect>* rects, bool ahead = false)
 {
     const std::optional<FileIdentity> identity = RegularFileIdentity(path);
     {
@@ -87,7 +98,7 @@ CachedImage LoadKept(const std::string& path, const std::vector<QRect>* rects, b
             const auto found = g_imageCache.find(path);
             if (found != g_imageCache.end() && found->second.identity == *identity &&
                 Holds(found->second, rects))
-                return found->second;
+                return Answer(found->second);
         }
         if (ahead)
             g_decodingAhead = path;
@@ -106,7 +117,7 @@ CachedImage LoadKept(const std::string& path, const std::vector<QRect>* rects, b
         g_decodedAhead.notify_all();
     }
     if (!g_cacheEnabled)
-        return decoded;
+        return Answer(decoded);
     auto found = g_imageCache.find(path);
     if (found == g_imageCache.end() || !(found->second.identity == *identity)) {
         if (found == g_imageCache.end() && g_imageCache.size() >= MAX_CACHED_IMAGES)
@@ -118,7 +129,7 @@ CachedImage LoadKept(const std::string& path, const std::vector<QRect>* rects, b
     } else {
         found->second.image = decoded.image;
     }
-    return decoded;
+    return Answer(decoded);
 }
 
 // The thread that decodes ahead: decodes the images given to it in order, and ends when none
@@ -144,7 +155,7 @@ void DecodeAhead()
 
 QImage LoadSkinImage(std::string_view name)
 {
-    return LoadKept(g_skinDir + std::string(name), nullptr).image.value_or(QImage());
+    return LoadKept(g_skinDir + std::string(name), nullptr).image;
 }
 
 ImagePieces LoadSkinImagePieces(std::string_view name, const std::vector<QRect>& rects)
